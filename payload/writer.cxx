@@ -1,0 +1,119 @@
+#include "payload/writer.h"
+
+#include <dirent.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "payload/catalogue.h"
+#include "payload/file_ops.h"
+#include "payload/message.h"
+
+/* ---- Local operations ---- */
+
+// Joins up to three texts into out (260 bytes); false when they do not fit,
+// so that nothing is ever written to a shortened path.
+static bool join_path(char (&out)[MAX_PATH_CHARS + 1], const char *a, const char *b, const char *c,
+                      size_t c_len)
+{
+    int n = snprintf(out, sizeof out, "%s%s%.*s", a, b, (int)c_len, c);
+    return n >= 0 && (size_t)n < sizeof out;
+}
+
+/* ---- Public operations ---- */
+
+bool dir_exists(const char *path)
+{
+    DIR *dir = opendir(path);
+    if (!dir)
+        return false;
+    closedir(dir);
+    return true;
+}
+
+int make_dirs_within(const char *path, const char *root)
+{
+    if (dir_exists(path))
+        return 0;
+    if (!dir_exists(root)) {
+        set_failure_message("Directory \"%s\" does not exist!", root);
+        return -1;
+    }
+    size_t root_len = strlen(root);
+    if (strncmp(path, root, root_len) != 0) {
+        set_failure_message("Trying to create directory \"%s\", but not within \"%s\"", path, root);
+        return -1;
+    }
+    char prefix[MAX_PATH_CHARS + 1];
+    size_t path_len = strlen(path);
+    for (size_t i = root_len; i < path_len; i++) {
+        if (path[i] != '/')
+            continue;
+        if (i + 1 > MAX_PATH_CHARS) {
+            set_failure_message("Directory \"%.*s\" is longer than %d characters.", (int)(i + 1), path,
+                                MAX_PATH_CHARS);
+            return -1;
+        }
+        memcpy(prefix, path, i + 1);
+        prefix[i + 1] = '\0';
+        if (dir_exists(prefix))
+            continue;
+        if (file_ops.make_dir(prefix) != 0) {
+            set_failure_message("Unable to create directory \"%s\".", prefix);
+            return -1;
+        }
+        if (!dir_exists(prefix)) {
+            set_failure_message("Could not create directory \"%s\"!", prefix);
+            return -1;
+        }
+    }
+    if (dir_exists(path))
+        return 0;
+    set_failure_message("Could not create directory \"%s\"!", path);
+    return -1;
+}
+
+int write_payload_entry(const char *root, const char *subdir, const char *relpath, int index)
+{
+    char path[MAX_PATH_CHARS + 1];
+    if (index < 0 || index >= PAYLOAD_COUNT) {
+        set_failure_message("No payload entry for \"%s%s\".", subdir, relpath);
+        return -1;
+    }
+    // Every folder on the way is a prefix of the file's path, so once that
+    // fits, they all do; nothing is made for a path that does not.
+    if (!join_path(path, root, subdir, relpath, strlen(relpath))) {
+        set_failure_message("Unable to write file \"%s%s\": the path is longer than %d characters.", subdir,
+                            relpath, MAX_PATH_CHARS);
+        return -1;
+    }
+    join_path(path, root, subdir, "", 0);
+    if (make_dirs_within(path, root) < 0)
+        return -1;
+    for (const char *slash = strchr(relpath, '/'); slash; slash = strchr(slash + 1, '/')) {
+        join_path(path, root, subdir, relpath, (size_t)(slash - relpath) + 1);
+        if (make_dirs_within(path, root) < 0)
+            return -1;
+    }
+    join_path(path, root, subdir, relpath, strlen(relpath));
+    FILE *file = file_ops.open_file(path, "wb");
+    if (!file) {
+        set_failure_message("Unable to write file \"%s%s\".", subdir, relpath);
+        return -1;
+    }
+    size_t size = payload_sizes[index];
+    if (file_ops.write_file(payload_data[index], size, file) != size) {
+        set_failure_message("Error while writing to file \"%s%s\".", subdir, relpath);
+        file_ops.close_file(file);
+        return -1;
+    }
+    if (file_ops.flush_file(file) != 0) {
+        set_failure_message("Error after writing to file \"%s%s\".", subdir, relpath);
+        file_ops.close_file(file);
+        return -1;
+    }
+    if (file_ops.close_file(file) != 0) {
+        set_failure_message("Error closing file \"%s%s\".", subdir, relpath);
+        return -1;
+    }
+    return 0;
+}

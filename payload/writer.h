@@ -1,0 +1,15 @@
+// The guarded file writer: puts one payload entry on disk below a root folder,
+// creating missing folders only below that root.
+#ifndef ZW_PAYLOAD_WRITER_H
+#define ZW_PAYLOAD_WRITER_H
+
+// The longest path the writer builds (a 260-byte buffer with its terminator).
+enum { MAX_PATH_CHARS = 259 };
+
+bool dir_exists(const char *path);
+// 0 when the folder path exists at the end, -1 and a message otherwise.
+int make_dirs_within(const char *path, const char *root);
+// 0 when entry index is on disk at root + subdir + relpath, -1 and a message otherwise.
+int write_payload_entry(const char *root, const char *subdir, const char *relpath, int index);
+
+#endif

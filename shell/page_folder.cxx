@@ -1,0 +1,28 @@
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_File_Browser.H>
+#include <FL/Fl_Group.H>
+
+#include "shell/pages.h"
+#include "shell/wizard.h"
+
+Fl_Group *build_folder_page(void)
+{
+    Fl_Group *page = new Fl_Group(0, 0, 500, 360);
+    make_header("Select Arduino Folder", "Choose Arduino location to install Zorvikware");
+
+    path_choice = new Fl_Choice(32, 75, 436, 30);
+    folder_browser = new Fl_File_Browser(32, 112, 436, 186);
+    folder_browser->type(FL_HOLD_BROWSER);
+    folder_browser->filetype(Fl_File_Browser::DIRECTORIES);
+    make_bottom_separator();
+    make_nav_button(160, "Back")->callback(on_back);
+    make_nav_button(390, "Cancel")->callback(on_quit);
+    folder_next_button = make_nav_button(260, "Next");
+    folder_next_button->callback(on_next);
+
+    page->end();
+    return page;
+}

@@ -1,0 +1,37 @@
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Progress.H>
+
+#include "payload/catalogue.h"
+#include "shell/pages.h"
+#include "shell/wizard.h"
+
+Fl_Group *build_install_page(void)
+{
+    Fl_Group *page = new Fl_Group(0, 0, 500, 360);
+    make_header("Copy Files To Arduino Folder", "Click install to begin");
+
+    make_bottom_separator();
+    // Measured for its longest text, so the box keeps that width.
+    status_line = make_label(64, 80, FL_HELVETICA, 16, 0, "Files to be installed:............");
+    status_line->label("Click Install to begin");
+    progress_bar = new Fl_Progress(64, 105, 372, 25);
+    progress_bar->minimum(0);
+    progress_bar->maximum((float)PAYLOAD_COUNT);
+    progress_bar->value(0);
+    message_box = new Fl_Box(64, 136, 372, 160, "");
+    message_box->box(FL_NO_BOX);
+    message_box->labelfont(FL_HELVETICA);
+    message_box->labelsize(12);
+    message_box->align(FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    install_back_button = make_nav_button(160, "Back");
+    install_back_button->callback(on_back);
+    install_button = make_nav_button(260, "Install");
+    install_cancel_button = make_nav_button(390, "Cancel");
+    install_cancel_button->callback(on_quit);
+
+    page->end();
+    return page;
+}

@@ -1,0 +1,40 @@
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Browser.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Round_Button.H>
+
+#include "shell/pages.h"
+#include "shell/wizard.h"
+
+static Fl_Box *make_detail_box(int x, int y, int w, int h)
+{
+    Fl_Box *box = new Fl_Box(x, y, w, h);
+    box->box(FL_NO_BOX);
+    return box;
+}
+
+Fl_Group *build_library_page(void)
+{
+    Fl_Group *page = new Fl_Group(0, 0, 500, 360);
+    make_header("Libraries to Install", "Choose additional libraries install");
+
+    library_list = new Fl_Check_Browser(16, 100, 200, 180);
+    library_list->when(FL_WHEN_CHANGED);
+    all_button = new Fl_Round_Button(36, 74, 70, 16, "All");
+    none_button = new Fl_Round_Button(120, 74, 90, 16, "None");
+    name_box = make_detail_box(236, 72, 244, 20);
+    name_box->labelsize(16);
+    picture_box = make_detail_box(236, 100, 244, 64);
+    spacer_box = make_detail_box(236, 164, 244, 8);
+    description_box = make_detail_box(236, 172, 244, 120);
+    description_box->align(FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    make_bottom_separator();
+    make_nav_button(160, "Back")->callback(on_back);
+    make_nav_button(390, "Cancel")->callback(on_quit);
+    make_nav_button(260, "Next")->callback(on_next);
+
+    page->end();
+    return page;
+}

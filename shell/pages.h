@@ -1,0 +1,25 @@
+// Start-up's page builders, each adding one page to the wizard being built.
+#ifndef ZW_SHELL_PAGES_H
+#define ZW_SHELL_PAGES_H
+
+class Fl_Button;
+class Fl_Group;
+class Fl_Image;
+
+// The corner picture of every header; obtained once after the welcome page.
+extern Fl_Image *corner_picture;
+
+Fl_Group *build_welcome_page(void);
+Fl_Group *build_driver_page(void);
+Fl_Group *build_folder_page(void);
+Fl_Group *build_library_page(void);
+Fl_Group *build_install_page(void);
+Fl_Group *build_final_page(void);
+
+// Header band, title, subtitle, corner picture and separator of pages 2 to 6.
+void make_header(const char *title, const char *subtitle);
+void make_bottom_separator(void);
+// One 90 by 26 button of the navigation row.
+Fl_Button *make_nav_button(int x, const char *label);
+
+#endif
