@@ -1,0 +1,26 @@
+#!/bin/sh
+# Installs the Debian packages that building (deps.sh build) or building and
+# testing (deps.sh test) needs, when any of them is missing.
+set -e
+build_packages="cmake make g++ pkg-config libfltk1.3-dev libzip-dev libpng-dev zlib1g-dev"
+test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-apps imagemagick unzip zip
+  openjdk-17-jdk-headless"
+
+case "${1:-build}" in
+    build) wanted=$build_packages ;;
+    test) wanted=$test_packages ;;
+    *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+esac
+
+missing=
+for p in $wanted; do
+    status=$(dpkg-query -W -f '${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = installed ] || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+sudo=
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
