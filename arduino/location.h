@@ -1,0 +1,14 @@
+// The location map of the recognised release: where, relative to the
+// Arduino folder, each kind of file goes.
+#ifndef ZW_ARDUINO_LOCATION_H
+#define ZW_ARDUINO_LOCATION_H
+
+// The value of key in the recognised release's map, or NULL. The text lives
+// in one shared 256-byte field that the next lookup overwrites.
+const char *location_lookup(const char *key);
+// Write payload entry index to folder + EXAMPLES_SUBDIR (LIBRARY_SUBDIR) +
+// relpath through the guarded writer; 0, or -1 and a message.
+int install_under_examples(const char *folder, const char *relpath, int index);
+int install_under_libraries(const char *folder, const char *relpath, int index);
+
+#endif

@@ -1,0 +1,230 @@
+#include "arduino/recognise.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include "arduino/zip_rules.h"
+#include "payload/catalogue.h"
+#include "payload/writer.h"
+
+/* ---- State ---- */
+
+static char tag_text[64];
+static int tag_length = 0;
+static char supported_text[256];
+
+static const char criteria_suffix[] = "/WINDOWS/directory_criteria.txt";
+
+// Longest folder text and longest joined path a rules line is tested with.
+enum { MAX_RULES_FOLDER = 731, MAX_RULES_PATH = 770 };
+
+/* ---- Checksum ---- */
+
+static uint32_t crc_table[256];
+static bool crc_table_ready = false;
+
+static void make_crc_table(void)
+{
+    for (uint32_t i = 0; i < 256; i++) {
+        uint32_t c = i << 24;
+        for (int bit = 0; bit < 8; bit++)
+            c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+        crc_table[i] = c;
+    }
+    crc_table_ready = true;
+}
+
+uint32_t cksum_update(uint32_t state, const unsigned char *bytes, size_t count)
+{
+    if (!crc_table_ready)
+        make_crc_table();
+    for (size_t i = 0; i < count; i++)
+        state = (state << 8) ^ crc_table[(state >> 24) ^ bytes[i]];
+    return state;
+}
+
+uint32_t cksum_finish(uint32_t state, uint64_t length)
+{
+    while (length != 0) {
+        unsigned char byte = (unsigned char)(length & 255);
+        state = cksum_update(state, &byte, 1);
+        length >>= 8;
+    }
+    return ~state;
+}
+
+/* ---- Rules lines ---- */
+
+// Joins folder (cut at 731) and the argument into buffer, cut at 770 characters.
+static void join_rules_path(char *buffer, const char *folder, const char *arg, size_t arg_length)
+{
+    size_t folder_length = strlen(folder);
+    if (folder_length > MAX_RULES_FOLDER)
+        folder_length = MAX_RULES_FOLDER;
+    memcpy(buffer, folder, folder_length);
+    size_t room = MAX_RULES_PATH - folder_length;
+    size_t take = arg_length < room ? arg_length : room;
+    memcpy(buffer + folder_length, arg, take);
+    buffer[folder_length + take] = '\0';
+}
+
+// A plain file that opens for reading; a directory does not count, also where
+// the C library opens one.
+static bool file_opens(const char *path)
+{
+    FILE *file = fopen(path, "r");
+    if (!file)
+        return false;
+    struct stat st;
+    bool is_dir = fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode);
+    fclose(file);
+    return !is_dir;
+}
+
+// Reads an unsigned decimal at *pos followed by at least one space, and
+// skips those spaces. False on anything else, and on a number too large.
+static bool read_number(const char *text, size_t length, size_t *pos, uint64_t *value)
+{
+    size_t i = *pos;
+    uint64_t n = 0;
+    if (i >= length || text[i] < '0' || text[i] > '9')
+        return false;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; i++) {
+        unsigned digit = (unsigned)(text[i] - '0');
+        if (n > (UINT64_MAX - digit) / 10)
+            return false;
+        n = n * 10 + digit;
+    }
+    if (i >= length || text[i] != ' ')
+        return false;
+    while (i < length && text[i] == ' ')
+        i++;
+    *pos = i;
+    *value = n;
+    return true;
+}
+
+// "zipcksum:" argument: archive path, spaces, four numbers each followed by
+// spaces, and the member name as the rest of the line.
+static bool zipcksum_passes(char *buffer, const char *folder, const char *arg, size_t length)
+{
+    size_t pos = 0;
+    while (pos < length && arg[pos] != ' ')
+        pos++;
+    if (pos >= length)
+        return false;
+    size_t archive_length = pos;
+    while (pos < length && arg[pos] == ' ')
+        pos++;
+    uint64_t n[4];
+    for (int k = 0; k < 4; k++) {
+        if (!read_number(arg, length, &pos, &n[k]))
+            return false;
+    }
+    if (pos >= length)
+        return false;
+    join_rules_path(buffer, folder, arg, archive_length);
+    return zip_member_matches(buffer, arg + pos, length - pos, n[0], n[1], n[2], n[3]);
+}
+
+static bool starts_with(const char *line, size_t length, const char *keyword, size_t *keyword_length)
+{
+    size_t k = strlen(keyword);
+    *keyword_length = k;
+    return length >= k && memcmp(line, keyword, k) == 0;
+}
+
+// True when the line is no directive or its test passes.
+static bool line_passes(char *buffer, const char *folder, const char *line, size_t length)
+{
+    size_t k;
+    if (starts_with(line, length, "dir:", &k)) {
+        join_rules_path(buffer, folder, line + k, length - k);
+        return dir_exists(buffer);
+    }
+    if (starts_with(line, length, "file:", &k)) {
+        join_rules_path(buffer, folder, line + k, length - k);
+        return file_opens(buffer);
+    }
+    if (starts_with(line, length, "zipfile:", &k)) {
+        join_rules_path(buffer, folder, line + k, length - k);
+        return zip_archive_opens(buffer);
+    }
+    if (starts_with(line, length, "zipcksum:", &k))
+        return zipcksum_passes(buffer, folder, line + k, length - k);
+    return true;
+}
+
+/* ---- Public operations ---- */
+
+bool check_release_rules(const char *folder, int index)
+{
+    if (index < 0 || index >= PAYLOAD_COUNT)
+        return false;
+    if (!folder)
+        folder = "";
+    char buffer[RULES_BUFFER_SIZE];
+    const char *bytes = (const char *)payload_data[index];
+    size_t size = payload_sizes[index];
+    size_t start = 0;
+    while (start < size) {
+        const char *lf = (const char *)memchr(bytes + start, '\n', size - start);
+        size_t end = lf ? (size_t)(lf - bytes) : size;
+        if (!line_passes(buffer, folder, bytes + start, end - start))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool recognise_arduino_folder(const char *folder)
+{
+    for (int i = 0; i < PAYLOAD_COUNT; i++) {
+        const char *match = strstr(payload_names[i], criteria_suffix);
+        if (!match || !check_release_rules(folder, i))
+            continue;
+        int length = (int)(match - payload_names[i]);
+        if (length > (int)sizeof tag_text - 1)
+            length = (int)sizeof tag_text - 1;
+        memcpy(tag_text, payload_names[i], (size_t)length);
+        tag_text[length] = '\0';
+        tag_length = length;
+        return true;
+    }
+    tag_text[0] = '\0';
+    tag_length = 0;
+    return false;
+}
+
+const char *version_tag(void)
+{
+    return tag_text;
+}
+
+int version_tag_length(void)
+{
+    return tag_length;
+}
+
+const char *supported_versions_text(void)
+{
+    const size_t limit = sizeof supported_text - 1;
+    size_t length = 0;
+    supported_text[0] = '\0';
+    for (int i = 0; i < PAYLOAD_COUNT; i++) {
+        const char *match = strstr(payload_names[i], criteria_suffix);
+        if (!match)
+            continue;
+        if (length > 0) {
+            if (length > 252)
+                break;
+            supported_text[length++] = ',';
+            supported_text[length++] = ' ';
+        }
+        for (const char *p = payload_names[i]; p < match && length < limit; p++)
+            supported_text[length++] = *p;
+        supported_text[length] = '\0';
+    }
+    return supported_text;
+}

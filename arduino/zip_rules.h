@@ -1,0 +1,20 @@
+// The two class archive tests of the release rules, kept apart from the
+// rest of recognition because they need the zip library.
+#ifndef ZW_ARDUINO_ZIP_RULES_H
+#define ZW_ARDUINO_ZIP_RULES_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+// The size of the one buffer a rules file is applied with: the joined path,
+// then the member name, then the pieces of the member.
+enum { RULES_BUFFER_SIZE = 772 };
+
+// True when the archive at path opens with the consistency check.
+bool zip_archive_opens(const char *path);
+// True when member of the archive at buffer (the joined path) has size n2 or
+// n4 and checksum n1 or n3. buffer is RULES_BUFFER_SIZE bytes and is reused.
+bool zip_member_matches(char *buffer, const char *member, size_t member_length, uint64_t n1, uint64_t n2,
+                        uint64_t n3, uint64_t n4);
+
+#endif

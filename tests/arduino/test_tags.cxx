@@ -1,0 +1,29 @@
+// Long release tags: the 63-character tag and the limits of the
+// supported-releases text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "arduino/recognise.h"
+#include "test_support.h"
+
+TEST(Tags, ATagIsCutTo63Characters)
+{
+    temp_dir dir;
+    write_file(dir / "t1.txt", "");
+    ASSERT_TRUE(recognise_arduino_folder(dir.c_str()));
+    EXPECT_EQ(std::string(version_tag()), "1" + std::string(62, 'a'));
+    EXPECT_EQ(version_tag_length(), 63);
+}
+
+TEST(Tags, SupportedReleasesStopAt255AndAfter252)
+{
+    // 100 + 2 + 100 + 2 + 48 = 252 characters, which is not more than 252, so
+    // ", " and the next tag follow, cut at 255; then the walk stops.
+    std::string expected = "1" + std::string(99, 'a') + ", 2" + std::string(99, 'b') + ", 3" +
+                           std::string(47, 'c') + ", x";
+    std::string text = supported_versions_text();
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(text.size(), 255u);
+    EXPECT_EQ(std::string(supported_versions_text()), expected) << "the same text every time";
+}
