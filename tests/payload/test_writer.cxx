@@ -115,6 +115,8 @@ TEST_F(WriterTest, FolderMissingAfterACreationThatReportedSuccess)
     EXPECT_EQ(std::string(failure_message()), "Could not create directory \"" + dir / "lib/" + "\"!");
 }
 
+// A user switch and /dev/full exist only on POSIX systems.
+#if !defined(_WIN32)
 TEST_F(WriterTest, ReadOnlyFileFailsForAnUnprivilegedUser)
 {
     write_file(dir / "text.txt", "keep me");
@@ -128,6 +130,7 @@ TEST_F(WriterTest, ReadOnlyFileFailsForAnUnprivilegedUser)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file(dir / "text.txt"), "keep me");
 }
+#endif
 
 TEST_F(WriterTest, FolderNamedLikeTheFileCannotBeOpened)
 {
@@ -136,6 +139,7 @@ TEST_F(WriterTest, FolderNamedLikeTheFileCannotBeOpened)
     EXPECT_STREQ(failure_message(), "Unable to write file \"sub/text.txt\".");
 }
 
+#if !defined(_WIN32)
 TEST_F(WriterTest, FlushToAFullDeviceFails)
 {
     // The entry fits the stream's buffer, so the bytes reach the device only
@@ -144,6 +148,7 @@ TEST_F(WriterTest, FlushToAFullDeviceFails)
     EXPECT_EQ(write_payload_entry(dir.c_str(), "", "full.txt", entry("dir/text.txt")), -1);
     EXPECT_STREQ(failure_message(), "Error after writing to file \"full.txt\".");
 }
+#endif
 
 TEST_F(WriterTest, ShortWriteAndFailedClose)
 {

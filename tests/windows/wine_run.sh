@@ -1,0 +1,32 @@
+#!/bin/sh
+# Runs a Windows console program under Wine, headless, in a private prefix.
+#   wine_run.sh <prefix folder> --init            makes the prefix
+#   wine_run.sh <prefix folder> <program.exe> ...  runs the program, exits with its status
+# Waits for the prefix's wineserver to end, so nothing of Wine outlives the step.
+set -u
+prefix=$1
+shift
+case $prefix in
+    /*) ;;
+    *) prefix=$(pwd)/$prefix ;;
+esac
+export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko install prompts, and no window: console programs need no X.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+if [ "${1:-}" = --init ]; then
+    mkdir -p "$prefix"
+    wine wineboot --init >/dev/null 2>&1
+    wineserver -w
+    if [ ! -f "$prefix/system.reg" ] || [ ! -d "$prefix/drive_c/windows/inf" ]; then
+        echo "wine_run: the Wine prefix $prefix was not made" >&2
+        exit 1
+    fi
+    exit 0
+fi
+
+wine "$@"
+status=$?
+wineserver -w
+exit $status
