@@ -1,0 +1,167 @@
+#include "install/board_list.h"
+
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include "arduino/location.h"
+#include "payload/catalogue.h"
+#include "payload/file_ops.h"
+#include "payload/message.h"
+#include "payload/writer.h"
+
+/* ---- Local operations ---- */
+
+// Our boards, and the comments an earlier install put beside them.
+static bool is_zorvik_line(const unsigned char *text, size_t length)
+{
+    static const char board[] = "zorvik";
+    static const char comment[] = "#zorvik";
+    return (length >= sizeof board - 1 && memcmp(text, board, sizeof board - 1) == 0) ||
+           (length >= sizeof comment - 1 && memcmp(text, comment, sizeof comment - 1) == 0);
+}
+
+// Copies every line of in that is not a Zorvik line, with its own terminator
+// (LF, CR LF or a lone CR), to out; returns the number of bytes copied.
+static size_t keep_other_lines(const unsigned char *in, size_t size, unsigned char *out)
+{
+    size_t kept = 0;
+    size_t start = 0;
+    while (start < size) {
+        size_t end = start;
+        while (end < size && in[end] != '\n' && in[end] != '\r')
+            end++;
+        size_t text_length = end - start;
+        if (end < size) {
+            if (in[end] == '\r' && end + 1 < size && in[end + 1] == '\n')
+                end++;
+            end++;
+        }
+        if (!is_zorvik_line(in + start, text_length)) {
+            memcpy(out + kept, in + start, end - start);
+            kept += end - start;
+        }
+        start = end;
+    }
+    return kept;
+}
+
+static int report_allocation(size_t size)
+{
+    set_failure_message("Unable to allocate memory, %d bytes", size > INT_MAX ? INT_MAX : (int)size);
+    return -1;
+}
+
+// Puts bytes into a fresh file beside the board list and renames it over the
+// list, so that a failed write, a full disk or a crash leaves the old list whole.
+static int replace_board_list(const char *path, const char *temp_path, const char *subdir,
+                              const unsigned char *bytes, size_t size)
+{
+    // A list that cannot be opened for writing stays as it is, as it would
+    // if it were written in place.
+    FILE *file = file_ops.open_file(path, "r+b");
+    if (!file) {
+        set_failure_message("Unable to write \"%sboards.txt\".", subdir);
+        return -1;
+    }
+    file_ops.close_file(file);
+
+    file = file_ops.open_file(temp_path, "wb");
+    if (!file) {
+        set_failure_message("Unable to write \"%sboards.txt\".", subdir);
+        return -1;
+    }
+    if (file_ops.write_file(bytes, size, file) != size) {
+        set_failure_message("Error while writing \"%sboards.txt\".", subdir);
+        file_ops.close_file(file);
+        file_ops.remove_file(temp_path);
+        return -1;
+    }
+    if (file_ops.flush_file(file) != 0) {
+        set_failure_message("Error after writing \"%sboards.txt\".", subdir);
+        file_ops.close_file(file);
+        file_ops.remove_file(temp_path);
+        return -1;
+    }
+    if (file_ops.close_file(file) != 0) {
+        set_failure_message("Error closing file \"%sboards.txt\".", subdir);
+        file_ops.remove_file(temp_path);
+        return -1;
+    }
+    if (file_ops.rename_file(temp_path, path) != 0) {
+        set_failure_message("Unable to write \"%sboards.txt\".", subdir);
+        file_ops.remove_file(temp_path);
+        return -1;
+    }
+    return 0;
+}
+
+/* ---- Public operations ---- */
+
+int merge_board_list(const char *root, int index)
+{
+    const char *value = location_lookup("BOARDS_SUBDIR");
+    if (!value) {
+        set_failure_message("No location for \"%s\" in this Arduino release.", "BOARDS_SUBDIR");
+        return -1;
+    }
+    char subdir[256];
+    snprintf(subdir, sizeof subdir, "%s", value);
+
+    char path[MAX_PATH_CHARS + 1];
+    // The new list's name has the same length as the list's, so it fits wherever the list does.
+    char temp_path[MAX_PATH_CHARS + 1];
+    int n = snprintf(path, sizeof path, "%s%sboards.txt", root, subdir);
+    int temp_n = snprintf(temp_path, sizeof temp_path, "%s%sboards.tmp", root, subdir);
+    if (n < 0 || (size_t)n >= sizeof path || temp_n != n) {
+        set_failure_message("Unable to write \"%sboards.txt\": the path is longer than %d characters.", subdir,
+                            MAX_PATH_CHARS);
+        return -1;
+    }
+
+    struct stat status;
+    if (stat(path, &status) != 0 || status.st_size < 0)
+        return write_payload_entry(root, subdir, "boards.txt", index);
+    // A folder opens for reading on some systems; it is never a board list.
+    if (S_ISDIR(status.st_mode)) {
+        set_failure_message("Unable to read \"%sboards.txt\".", subdir);
+        return -1;
+    }
+
+    size_t old_size = (size_t)status.st_size;
+    size_t list_size = payload_sizes[index];
+    // One byte more than the contents: a line end may be needed between the
+    // kept text and the list, and an empty file still gets a buffer.
+    unsigned char *old_text = (unsigned char *)malloc(old_size + 1);
+    if (!old_text)
+        return report_allocation(old_size);
+    unsigned char *new_text = (unsigned char *)malloc(old_size + list_size + 1);
+    if (!new_text) {
+        free(old_text);
+        return report_allocation(old_size + list_size);
+    }
+
+    int result = -1;
+    FILE *file = file_ops.open_file(path, "rb");
+    if (!file) {
+        set_failure_message("Unable to read \"%sboards.txt\".", subdir);
+    } else if (fread(old_text, 1, old_size, file) != old_size) {
+        file_ops.close_file(file);
+        set_failure_message("Error while reading \"%sboards.txt\".", subdir);
+    } else {
+        file_ops.close_file(file);
+        size_t size = keep_other_lines(old_text, old_size, new_text);
+        // Without it the first line of the list would be glued to the last kept line.
+        if (size > 0 && new_text[size - 1] != '\n' && new_text[size - 1] != '\r')
+            new_text[size++] = '\n';
+        if (list_size > 0)
+            memcpy(new_text + size, payload_data[index], list_size);
+        size += list_size;
+        result = replace_board_list(path, temp_path, subdir, new_text, size);
+    }
+    free(new_text);
+    free(old_text);
+    return result;
+}
