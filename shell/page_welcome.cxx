@@ -3,6 +3,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>
 
+#include "arduino/recognise.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
 
@@ -23,7 +24,7 @@ Fl_Group *build_welcome_page(void)
     Fl_Box *board = new Fl_Box(162, 76, 320, 113);
     board->box(FL_THIN_DOWN_BOX);
     make_label(323, 196, FL_HELVETICA, 12, 1, "for Arduino");
-    make_label(323, 212, FL_HELVETICA, 12, 1, "");
+    make_label(323, 212, FL_HELVETICA, 12, 1, supported_versions_text());
     // Reaches 14 pixels below the window; the text never gets that far.
     Fl_Box *intro = new Fl_Box(176, 244, 292, 130,
                                "This installer adds files to your Arduino software so you can build "

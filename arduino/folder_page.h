@@ -1,0 +1,30 @@
+// The folder selection page: the browsed folder, the Arduino folder, and the
+// page's operations and callbacks.
+#ifndef ZW_ARDUINO_FOLDER_PAGE_H
+#define ZW_ARDUINO_FOLDER_PAGE_H
+
+#include <stddef.h>
+
+class Fl_Widget;
+
+// The folder whose sub-folders the browser lists: empty (all drives) or ending in "/".
+extern char browsed_folder[260];
+// The folder that recognition tests and the install writes into.
+extern char arduino_folder[260];
+
+// The user's documents folder with "/" separators and a trailing "/", or the
+// top of the file system when there is none.
+const char *default_arduino_folder(void);
+void fill_path_choice(void);
+void load_folder_browser(void);
+void filter_folder_browser(void);
+// Shortens path to its parent in place ("C:/a/b/" to "C:/a/", "C:/" to "").
+void parent_folder(char *path);
+// Appends tail, keeping the whole within capacity - 1 characters.
+void append_path(char *path, size_t capacity, const char *tail);
+void on_folder_browser_click(Fl_Widget *widget, void *data);
+void on_path_choice(Fl_Widget *widget, void *data);
+// Activates the folder Next button exactly when the Arduino folder is recognised.
+void update_next_button(void);
+
+#endif
