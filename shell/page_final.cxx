@@ -3,6 +3,8 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>
 
+#include "payload/catalogue.h"
+#include "shell/png_image.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
 
@@ -12,6 +14,7 @@ Fl_Group *build_final_page(void)
 
     Fl_Box *usage = new Fl_Box(5, 65, 490, 242);
     usage->box(FL_NO_BOX);
+    usage->image(new png_image(find_payload_entry("final.png")));
     make_header("Finished", "All files were installed");
     make_bottom_separator();
     Fl_Button *back = make_nav_button(160, "Back");

@@ -5,6 +5,7 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Round_Button.H>
 
+#include "install/library_page.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
 
@@ -22,14 +23,19 @@ Fl_Group *build_library_page(void)
 
     library_list = new Fl_Check_Browser(16, 100, 200, 180);
     library_list->when(FL_WHEN_CHANGED);
+    fill_library_list();
+    library_list->callback(on_library_list_change);
     all_button = new Fl_Round_Button(36, 74, 70, 16, "All");
+    all_button->callback(on_all_libraries);
     none_button = new Fl_Round_Button(120, 74, 90, 16, "None");
+    none_button->callback(on_no_libraries);
     name_box = make_detail_box(236, 72, 244, 20);
     name_box->labelsize(16);
     picture_box = make_detail_box(236, 100, 244, 64);
     spacer_box = make_detail_box(236, 164, 244, 8);
     description_box = make_detail_box(236, 172, 244, 120);
     description_box->align(FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    show_library_details(0);
     make_bottom_separator();
     make_nav_button(160, "Back")->callback(on_back);
     make_nav_button(390, "Cancel")->callback(on_quit);

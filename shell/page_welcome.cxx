@@ -4,6 +4,8 @@
 #include <FL/Fl_Group.H>
 
 #include "arduino/recognise.h"
+#include "payload/catalogue.h"
+#include "shell/png_image.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
 
@@ -13,6 +15,7 @@ Fl_Group *build_welcome_page(void)
 
     Fl_Box *side = new Fl_Box(0, 0, 144, 312);
     side->box(FL_FLAT_BOX);
+    side->image(new png_image(find_payload_entry("screenshot.png")));
     Fl_Box *white = new Fl_Box(144, 0, 356, 312);
     white->box(FL_FLAT_BOX);
     white->color(FL_WHITE);
@@ -23,6 +26,7 @@ Fl_Group *build_welcome_page(void)
     make_label(323, 48, FL_HELVETICA, 12, 1, "Version 0.99");
     Fl_Box *board = new Fl_Box(162, 76, 320, 113);
     board->box(FL_THIN_DOWN_BOX);
+    board->image(new png_image(find_payload_entry("zorvik_main.png")));
     make_label(323, 196, FL_HELVETICA, 12, 1, "for Arduino");
     make_label(323, 212, FL_HELVETICA, 12, 1, supported_versions_text());
     // Reaches 14 pixels below the window; the text never gets that far.

@@ -5,6 +5,8 @@
 #include <FL/Fl_Wizard.H>
 #include <FL/x.H>
 
+#include "payload/catalogue.h"
+#include "shell/png_image.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
 
@@ -48,6 +50,8 @@ void build_wizard(void)
     wizard = new Fl_Wizard(0, 0, 500, 360);
 
     welcome_page = build_welcome_page();
+    // Decoded once; every header's corner box shows the same picture.
+    corner_picture = new png_image(find_payload_entry("zorvik_icon.png"));
     build_driver_page();
     folder_page = build_folder_page();
     library_page = build_library_page();
