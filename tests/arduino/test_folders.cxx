@@ -10,6 +10,7 @@
 
 #include "arduino/folder_page.h"
 #include "driver/user_folders.h"
+#include "home_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -52,35 +53,6 @@ TEST(AppendPath, KeepsWithinTheCapacity)
     append_path(nullptr, sizeof path, "x");
     EXPECT_STREQ(path, "C:/Program Files/");
 }
-
-// Points HOME and XDG_CONFIG_HOME at a temporary folder for one test.
-struct home_folder {
-    temp_dir dir;
-    std::string old_home, old_config;
-    bool had_home, had_config;
-    home_folder()
-    {
-        const char *h = getenv("HOME"), *c = getenv("XDG_CONFIG_HOME");
-        had_home = h != nullptr;
-        had_config = c != nullptr;
-        old_home = h ? h : "";
-        old_config = c ? c : "";
-        std::string home = dir.path().substr(0, dir.path().size() - 1);
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    ~home_folder()
-    {
-        if (had_home)
-            setenv("HOME", old_home.c_str(), 1);
-        else
-            unsetenv("HOME");
-        if (had_config)
-            setenv("XDG_CONFIG_HOME", old_config.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
-};
 
 TEST(DefaultFolder, TopOfTheFileSystemWithoutADocumentsFolder)
 {

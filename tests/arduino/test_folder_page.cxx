@@ -1,0 +1,267 @@
+// The folder page under a real display: start-up, the path choice, clicks in
+// the folder browser, hidden folders and the Next button.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_File_Browser.H>
+#include <FL/Fl_Group.H>
+
+#include "arduino/folder_page.h"
+#include "arduino/recognise.h"
+#include "driver/user_folders.h"
+#include "home_folder.h"
+#include "shell/pages.h"
+#include "shell/wizard.h"
+
+namespace {
+
+struct FolderPage : ::testing::Test {
+    home_folder home;
+    std::string docs;
+
+    FolderPage() : docs(home.dir / "Documents/") { make_tree(docs); }
+
+    // Builds the page as start-up does, with the documents folder as default.
+    void build()
+    {
+        Fl_Group::current(nullptr);
+        build_folder_page();
+    }
+
+    std::vector<std::string> lines()
+    {
+        std::vector<std::string> out;
+        for (int i = 1; i <= folder_browser->size(); i++)
+            out.push_back(folder_browser->text(i));
+        return out;
+    }
+
+    std::vector<std::string> items()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < path_choice->size() - 1; i++)
+            out.push_back(path_choice->menu()[i].label());
+        return out;
+    }
+
+    void click(const std::string &text, bool twice)
+    {
+        int line = 0;
+        for (int i = 1; i <= folder_browser->size() && !line; i++)
+            if (text == folder_browser->text(i))
+                line = i;
+        ASSERT_GT(line, 0) << "no line " << text;
+        folder_browser->value(line);
+        Fl::event_clicks(twice ? 1 : 0);
+        folder_browser->do_callback();
+    }
+
+    void choose(const std::string &label)
+    {
+        for (int i = 0; i < path_choice->size() - 1; i++) {
+            if (label == path_choice->menu()[i].label()) {
+                path_choice->picked(&path_choice->menu()[i]);
+                return;
+            }
+        }
+        FAIL() << "no item " << label;
+    }
+
+    // Every item from the folder up to "[All Drives]".
+    static std::vector<std::string> chain(std::string folder)
+    {
+        std::vector<std::string> out;
+        while (!folder.empty()) {
+            out.push_back(folder);
+            folder.pop_back();
+            folder.erase(folder.find_last_of('/') + 1);
+        }
+        out.push_back("[All Drives]");
+        return out;
+    }
+};
+
+TEST_F(FolderPage, StartsAtTheDocumentsFolderWithNextOff)
+{
+    make_tree(docs + "Projects");
+    build();
+    EXPECT_EQ(browsed_folder, docs);
+    EXPECT_EQ(arduino_folder, docs);
+    EXPECT_EQ(items(), chain(docs));
+    EXPECT_EQ(path_choice->value(), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"../", "Projects/"}));
+    EXPECT_FALSE(folder_next_button->active());
+    EXPECT_STREQ(version_tag(), "");
+}
+
+TEST_F(FolderPage, NextIsOnAtStartUpWhenTheDocumentsFolderIsRecognised)
+{
+    write_file(docs + "a.txt", "");
+    build();
+    EXPECT_TRUE(folder_next_button->active());
+    EXPECT_STREQ(version_tag(), "aaa");
+}
+
+TEST_F(FolderPage, SingleClickSelectsAndDoubleClickOpens)
+{
+    make_tree(docs + "arduino-0022/sketches");
+    write_file(docs + "arduino-0022/a.txt", "");
+    make_tree(docs + "other");
+    build();
+    std::vector<std::string> before = lines();
+
+    click("arduino-0022/", false);
+    EXPECT_EQ(arduino_folder, docs + "arduino-0022/");
+    EXPECT_EQ(browsed_folder, docs) << "a single click does not move";
+    EXPECT_EQ(lines(), before);
+    EXPECT_TRUE(folder_next_button->active());
+
+    click("other/", false);
+    EXPECT_EQ(arduino_folder, docs + "other/");
+    EXPECT_FALSE(folder_next_button->active());
+
+    click("arduino-0022/", true);
+    EXPECT_EQ(Fl::event_clicks(), -1) << "a further quick click counts as a single one";
+    EXPECT_EQ(browsed_folder, docs + "arduino-0022/");
+    EXPECT_EQ(arduino_folder, docs + "arduino-0022/");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"../", "sketches/"}));
+    EXPECT_EQ(items(), chain(docs + "arduino-0022/"));
+    EXPECT_EQ(path_choice->value(), 0);
+    EXPECT_TRUE(folder_next_button->active());
+}
+
+TEST_F(FolderPage, TheParentEntry)
+{
+    write_file(docs + "a.txt", "");
+    make_tree(docs + "x/y");
+    build();
+    click("x/", true);
+    click("y/", true);
+    ASSERT_EQ(browsed_folder, docs + "x/y/");
+    std::vector<std::string> before = lines();
+
+    click("../", false);
+    EXPECT_EQ(arduino_folder, docs + "x/");
+    EXPECT_EQ(browsed_folder, docs + "x/y/");
+    EXPECT_EQ(lines(), before);
+    EXPECT_FALSE(folder_next_button->active());
+
+    click("../", true);
+    EXPECT_EQ(browsed_folder, docs + "x/");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"../", "y/"}));
+    click("../", false);
+    EXPECT_EQ(arduino_folder, docs);
+    EXPECT_TRUE(folder_next_button->active()) << "the documents folder holds a.txt";
+}
+
+TEST_F(FolderPage, HiddenFoldersAreNotShownAndTheOrderIgnoresCase)
+{
+    for (const char *name : {"$Recycle.Bin", ".git", ".cache", ".arduino-1", "b", "A10", "a2", "$x", ".arduino"})
+        make_tree(docs + name);
+    write_file(docs + "file.txt", "");  // files are never listed
+    build();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"../", ".arduino-1/", "a2/", "A10/", "b/"}));
+}
+
+TEST_F(FolderPage, PathChoiceItemsForANestedFolder)
+{
+    make_tree(docs + "Program Files/arduino-0022");
+    build();
+    click("Program Files/", true);
+    click("arduino-0022/", true);
+    std::string deep = docs + "Program Files/arduino-0022/";
+    EXPECT_EQ(items(), chain(deep));
+    choose(docs);
+    EXPECT_EQ(browsed_folder, docs);
+    EXPECT_EQ(arduino_folder, docs);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"../", "Program Files/"}));
+    EXPECT_EQ(items(), chain(deep)) << "the choice keeps its items";
+    EXPECT_EQ(std::string(path_choice->text()), docs) << "and the chosen one stays selected";
+}
+
+TEST_F(FolderPage, AFolderNameWithAmpersandAndUnderscore)
+{
+    make_tree(docs + "R&D_lab/arduino-1.0-rc1/deeper");
+    write_file(docs + "R&D_lab/arduino-1.0-rc1/a.txt", "");
+    build();
+    click("R&D_lab/", true);
+    click("arduino-1.0-rc1/", true);
+    click("deeper/", true);
+    std::string folder = docs + "R&D_lab/arduino-1.0-rc1/";
+    EXPECT_EQ(items(), chain(docs + "R&D_lab/arduino-1.0-rc1/deeper/"));
+    choose(folder);
+    EXPECT_EQ(browsed_folder, folder);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"../", "deeper/"}));
+    EXPECT_TRUE(folder_next_button->active());
+}
+
+TEST_F(FolderPage, AllDrivesListsTheMountedFileSystems)
+{
+    write_file(home.dir / "mounts",
+               "proc /proc proc rw 0 0\n/dev/sda1 / ext4 rw 0 0\n/dev/sda2 " +
+                   home.dir.path().substr(0, home.dir.path().size() - 1) + " ext4 rw 0 0\n");
+    set_mount_table((home.dir / "mounts").c_str());
+    write_file(home.dir / "a.txt", "");
+    build();
+    choose("[All Drives]");
+    EXPECT_STREQ(browsed_folder, "");
+    EXPECT_STREQ(arduino_folder, "");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"/", home.dir.path()}));
+    click(home.dir.path(), false);
+    EXPECT_EQ(arduino_folder, home.dir.path());
+    EXPECT_TRUE(folder_next_button->active());
+    click("/", true);
+    EXPECT_STREQ(browsed_folder, "/");
+    EXPECT_EQ(items(), (std::vector<std::string>{"/", "[All Drives]"}));
+    set_mount_table(nullptr);
+}
+
+TEST_F(FolderPage, AClickWithoutACurrentLineChangesNothing)
+{
+    write_file(docs + "a.txt", "");
+    make_tree(docs + "sub");
+    build();
+    folder_browser->value(0);
+    folder_browser->do_callback();
+    EXPECT_EQ(arduino_folder, docs);
+    EXPECT_TRUE(folder_next_button->active());
+}
+
+TEST_F(FolderPage, ANameThatDoesNotFitIsNeitherUsedNorOpened)
+{
+    // A browsed folder of 250 characters and a sub-folder whose name does not
+    // fit: the cut text names no folder, even where a file of that
+    // spelling would make it look like a recognised one.
+    std::string deep = docs;
+    while (deep.size() < 250) {
+        std::string part = std::string(std::min<size_t>(100, 250 - deep.size() - 1), 'p');
+        if (part.empty())
+            break;
+        deep += part + "/";
+    }
+    make_tree(deep + "abcdefghijklmnop");
+    std::string cut = (deep + "abcdefghijklmnop/").substr(0, 259);
+    write_file(cut + "a.txt", "");
+    build();
+    std::string rel = deep.substr(docs.size());
+    for (size_t start = 0; start < rel.size();) {
+        size_t slash = rel.find('/', start);
+        click(rel.substr(start, slash + 1 - start), true);
+        start = slash + 1;
+    }
+    ASSERT_EQ(browsed_folder, deep);
+    click("abcdefghijklmnop/", false);
+    EXPECT_EQ(arduino_folder, cut);
+    EXPECT_FALSE(folder_next_button->active());
+    click("abcdefghijklmnop/", true);
+    EXPECT_EQ(browsed_folder, deep) << "not opened";
+}
+
+}  // namespace
