@@ -3,6 +3,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>
 
+#include "driver/driver_page.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
 
@@ -35,9 +36,11 @@ Fl_Group *build_driver_page(void)
     skip_driver_button = new Fl_Button(320, 260, 150, 26, "Skip Driver Install");
     skip_driver_button->deactivate();
     skip_driver_button->hide();
+    skip_driver_button->callback(on_skip_driver);
     update_driver_button = new Fl_Button(30, 260, 120, 26, "Update Driver");
     update_driver_button->deactivate();
     update_driver_button->hide();
+    update_driver_button->callback(on_update_driver);
 
     page->end();
     return page;

@@ -1,0 +1,114 @@
+#include "driver/driver_update.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "driver/inf.h"
+#include "payload/message.h"
+
+uintptr_t driver_parent_window = 0;
+
+/* ---- Local operations ---- */
+
+static char upper_ascii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
+}
+
+static bool same_any_case(const char *a, const char *b)
+{
+    for (; *a && *b; a++, b++)
+        if (upper_ascii(*a) != upper_ascii(*b))
+            return false;
+    return *a == *b;
+}
+
+// Reads an ID list property; false unless it is a multi-string list. The two
+// bytes after the read area stay zero, so even a list the system left
+// unterminated ends inside the buffer.
+static bool read_id_list(device_list list, const device_entry *device, device_property property,
+                         char (&ids)[ID_LIST_SIZE + 2])
+{
+    property_type type = PROPERTY_OTHER;
+    memset(ids + ID_LIST_SIZE, 0, 2);
+    if (!driver_platform.read_property(list, device, property, &type, ids, ID_LIST_SIZE))
+        return false;
+    return type == PROPERTY_MULTI_STRING;
+}
+
+/* ---- Public operations ---- */
+
+bool id_list_contains(const char *list, const char *id)
+{
+    for (const char *at = list; *at; at += strlen(at) + 1)
+        if (same_any_case(at, id))
+            return true;
+    return false;
+}
+
+int mark_for_reinstall(device_list list, const device_entry *device)
+{
+    // Attached devices are served by the plug-and-play update.
+    if (!driver_platform.device_detached(device))
+        return 0;
+    uint32_t flags = 0;
+    property_type type = PROPERTY_OTHER;
+    if (!driver_platform.read_property(list, device, DEVICE_CONFIG_FLAGS, &type, &flags, sizeof flags))
+        return 0;
+    flags |= CONFIGFLAG_REINSTALL;
+    return driver_platform.write_config_flags(list, device, flags) ? 1 : 0;
+}
+
+int update_devices_for_id(const char *inf_path, const char *hardware_id)
+{
+    static char ids[ID_LIST_SIZE + 2];
+    int count = driver_platform.update_driver(driver_parent_window, hardware_id, inf_path) ? 1 : 0;
+    device_list list = driver_platform.all_devices();
+    if (!list)
+        return count;
+    device_entry device;
+    for (unsigned index = 0; driver_platform.device_at(list, index, &device); index++) {
+        // Both lists are looked at, so a device holding the ID in each counts twice.
+        if (read_id_list(list, &device, DEVICE_HARDWARE_IDS, ids) && id_list_contains(ids, hardware_id))
+            count += mark_for_reinstall(list, &device);
+        if (read_id_list(list, &device, DEVICE_COMPATIBLE_IDS, ids) && id_list_contains(ids, hardware_id))
+            count += mark_for_reinstall(list, &device);
+    }
+    driver_platform.free_device_list(list);
+    return count;
+}
+
+int install_driver_infs(void)
+{
+    for (int i = 0; i < driver_infs.count; i++) {
+        struct driver_inf &inf = driver_infs.entry[i];
+        if (inf.installed)
+            continue;
+        if (!driver_platform.copy_inf_to_store(inf.path)) {
+            unsigned long code = driver_platform.last_error();
+            char text[ERROR_TEXT_SIZE];
+            size_t length = driver_platform.error_text(code, text, sizeof text);
+            text[length < sizeof text ? length : sizeof text - 1] = '\0';
+            char failure[INSTALL_FAILURE_SIZE];
+            snprintf(failure, sizeof failure,
+                     "Driver Installation Failed.\nAn error occurred while installing an INF file:\n%s\n"
+                     "Windows error: %08X = \"%s\"",
+                     inf.path, (unsigned)code, text);
+            // As an argument, so that a percent sign in a path stays as it is.
+            set_failure_message("%s", failure);
+            return -1;
+        }
+        inf.installed = 1;
+        for_each_hardware_id(inf.path, update_devices_for_id);
+    }
+    return 0;
+}
+
+int update_installed_infs(void)
+{
+    int count = 0;
+    for (int i = 0; i < driver_infs.count; i++)
+        if (driver_infs.entry[i].installed)
+            count += for_each_hardware_id(driver_infs.entry[i].path, update_devices_for_id);
+    return count;
+}

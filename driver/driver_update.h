@@ -1,0 +1,34 @@
+// Installing the driver INF copies into the system store and updating the
+// devices that match their hardware IDs.
+#ifndef ZW_DRIVER_DRIVER_UPDATE_H
+#define ZW_DRIVER_DRIVER_UPDATE_H
+
+#include <stdint.h>
+
+#include "driver/platform.h"
+
+enum {
+    ID_LIST_SIZE = 32768,
+    ERROR_TEXT_SIZE = 800,
+    INSTALL_FAILURE_SIZE = 2048,
+    CONFIGFLAG_REINSTALL = 0x20,
+};
+
+// The native window that parents the system's dialogs during an update; the
+// driver page sets it from the main window handle.
+extern uintptr_t driver_parent_window;
+
+// Copies every INF copy not yet marked installed into the system store and
+// updates its devices; 0, or -1 with the install failure text.
+int install_driver_infs(void);
+// Updates the devices of every INF copy marked installed; the update count.
+int update_installed_infs(void);
+// The plug-and-play update for the ID (1 when it succeeded) plus every known,
+// detached device holding the ID that is marked for reinstall.
+int update_devices_for_id(const char *inf_path, const char *hardware_id);
+// Sets the reinstall flag of a detached device; 1 when it was marked, else 0.
+int mark_for_reinstall(device_list list, const device_entry *device);
+// True when a string of the multi-string list equals id, letter case aside.
+bool id_list_contains(const char *list, const char *id);
+
+#endif

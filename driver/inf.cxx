@@ -1,0 +1,171 @@
+#include "driver/inf.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "driver/platform.h"
+#include "payload/catalogue.h"
+#include "payload/message.h"
+#include "payload/writer.h"
+
+struct driver_inf_list driver_infs = {0, {}};
+
+static int unwritten_infs = 0;
+
+/* ---- Local operations ---- */
+
+// The catalogue's test for a driver INF: the exact, case-sensitive ending.
+static bool is_inf_entry(const char *name)
+{
+    size_t len = strlen(name);
+    return len >= 4 && memcmp(name + len - 4, ".inf", 4) == 0;
+}
+
+static int count_inf_entries(void)
+{
+    int count = 0;
+    for (int i = 0; i < PAYLOAD_COUNT; i++)
+        if (is_inf_entry(payload_names[i]))
+            count++;
+    return count;
+}
+
+/* ---- Public operations ---- */
+
+int prepare_inf_copies(void)
+{
+    if (driver_infs.count > 0)
+        return driver_infs.count;
+    unwritten_infs = 0;
+
+    char folder[TEMP_FOLDER_SIZE];
+    if (!driver_platform.temp_folder(folder, sizeof folder)) {
+        if (!driver_platform.fallback_temp_folder) {
+            // No folder that is safe to write to: nothing can be copied.
+            unwritten_infs = count_inf_entries();
+            if (unwritten_infs > 0)
+                set_failure_message("No temporary folder for the driver files.");
+            return 0;
+        }
+        snprintf(folder, sizeof folder, "%s", driver_platform.fallback_temp_folder);
+    }
+
+    for (int i = 0; i < PAYLOAD_COUNT; i++) {
+        const char *name = payload_names[i];
+        if (!is_inf_entry(name))
+            continue;
+        if (write_payload_entry(folder, "", name, i) < 0) {
+            unwritten_infs++;
+            continue;
+        }
+        size_t size = strlen(folder) + strlen(name) + 1 + 64;
+        char *path = (char *)malloc(size);
+        if (!path) {
+            unwritten_infs++;
+            continue;
+        }
+        snprintf(path, size, "%s%s", folder, name);
+        driver_infs.entry[driver_infs.count].path = path;
+        driver_infs.entry[driver_infs.count].installed = 0;
+        driver_infs.count++;
+        if (driver_infs.count == DRIVER_INF_LIMIT)
+            break;
+    }
+    return driver_infs.count;
+}
+
+int unwritten_inf_copies(void)
+{
+    return unwritten_infs;
+}
+
+int read_version_fingerprint(const char *inf, char *out, size_t capacity)
+{
+    if (capacity == 0)
+        return 0;
+    out[0] = '\0';
+    size_t length = 0;
+    inf_handle handle = driver_platform.open_inf(inf);
+    if (!handle)
+        return 0;
+    inf_line_context line;
+    bool more = driver_platform.first_line(handle, "Version", &line);
+    while (more) {
+        // A line that does not fit into what is left is left out.
+        if (driver_platform.line_text(&line, handle, "Version", out + length, capacity - length))
+            length += strlen(out + length);
+        else
+            out[length] = '\0';
+        more = driver_platform.next_line(&line);
+    }
+    driver_platform.close_inf(handle);
+    return (int)length;
+}
+
+bool inf_is_installed(const char *path)
+{
+    static char copy_print[FINGERPRINT_SIZE];
+    static char system_print[FINGERPRINT_SIZE];
+    int copy_length = read_version_fingerprint(path, copy_print, sizeof copy_print);
+    if (copy_length <= 0)
+        return false;
+
+    size_t size = 0;
+    if (!driver_platform.inf_file_list(NULL, 0, &size) || size == 0)
+        return false;
+    char *names = (char *)malloc(size);
+    if (!names)
+        return false;
+    if (!driver_platform.inf_file_list(names, size, NULL) || names[0] == '\0') {
+        free(names);
+        return false;
+    }
+    // The list's own last byte ends the walk even if its empty name is missing.
+    names[size - 1] = '\0';
+    bool found = false;
+    for (size_t at = 0; at < size && names[at]; at += strlen(names + at) + 1) {
+        int length = read_version_fingerprint(names + at, system_print, sizeof system_print);
+        if (length == copy_length && memcmp(copy_print, system_print, (size_t)length) == 0) {
+            found = true;
+            break;
+        }
+    }
+    free(names);
+    return found;
+}
+
+int count_infs_needing_install(void)
+{
+    int needing = 0;
+    for (int i = 0; i < driver_infs.count; i++) {
+        if (inf_is_installed(driver_infs.entry[i].path)) {
+            driver_infs.entry[i].installed = 1;
+        } else {
+            driver_infs.entry[i].installed = 0;
+            needing++;
+        }
+    }
+    return needing;
+}
+
+int for_each_hardware_id(const char *path, hardware_id_consumer consumer)
+{
+    static const char prefix[] = "DriverInstall,";
+    const size_t prefix_len = sizeof prefix - 1;
+    static char text[FINGERPRINT_SIZE];
+    inf_handle handle = driver_platform.open_inf(path);
+    if (!handle)
+        return 0;
+    int sum = 0;
+    inf_line_context line;
+    bool more = driver_platform.first_line(handle, "DeviceList", &line);
+    while (more) {
+        if (driver_platform.line_text(&line, handle, "DeviceList", text, sizeof text) &&
+            strncmp(text, prefix, prefix_len) == 0 && text[prefix_len] != '\0')
+            sum += consumer(path, text + prefix_len);
+        more = driver_platform.next_line(&line);
+    }
+    driver_platform.close_inf(handle);
+    return sum;
+}
