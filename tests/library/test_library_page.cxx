@@ -279,7 +279,7 @@ TEST_F(library_page_test, clicks_on_lines_tick_them_and_show_their_details)
 
     auto click_at = [&](int x, int y) {
         int status = -1;
-        run_command("xdotool mousemove --sync --window " + std::to_string(window) + " " + std::to_string(x) +
+        run_command("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) +
                         " " + std::to_string(y) + " click 1",
                     &status);
         ASSERT_EQ(0, status);
