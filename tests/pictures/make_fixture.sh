@@ -1,8 +1,8 @@
 #!/bin/sh
-# Regenerates the picture fixtures in fixture/ (committed; the build does not
-# run this). Pixel data comes from pixels.py as plain netpbm images; netpbm's
+# Regenerates the picture fixtures in fixture/ and startup_fixture/ (committed;
+# the build does not run this). Pixel data comes from pixels.py as plain netpbm images; netpbm's
 # pnmtopng encodes them, so no byte of a fixture PNG is written by our code.
-# Needs netpbm and python3.
+# Needs netpbm, python3 and, for the start-up pictures, ImageMagick.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 out=$here/fixture
@@ -59,3 +59,13 @@ printf 'This entry is text, not a picture.\n' > "$out/not_a_picture.txt"
 
 (cd "$out" && ls | LC_ALL=C sort) > "$work/list"
 mv "$work/list" "$out/payload.list"
+
+# The four wizard pictures at their sizes, for the start-up test.
+out=$here/startup_fixture
+rm -rf "$out"
+mkdir -p "$out"
+convert -size 144x312 gradient:white-steelblue -strip "PNG24:$out/screenshot.png"
+convert -size 320x113 xc:none -fill seagreen -draw 'roundrectangle 10,10 310,103 12,12' -strip "PNG32:$out/zorvik_main.png"
+convert -size 100x60 xc:none -fill seagreen -draw 'rectangle 20,15 80,45' -strip "PNG32:$out/zorvik_icon.png"
+convert -size 490x242 xc:none -fill navy -draw 'circle 245,121 245,40' -strip "PNG32:$out/final.png"
+printf 'screenshot.png\nzorvik_main.png\nzorvik_icon.png\nfinal.png\n' > "$out/payload.list"
