@@ -1,0 +1,304 @@
+// The driver page's states and transitions, driven through its handlers on
+// the real wizard under an X server (Xvfb in CI), over the fake system. Each
+// case runs in a child of its own, so that it starts from the page as built.
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Window.H>
+#include <FL/Fl_Wizard.H>
+
+#include "driver/driver_page.h"
+#include "driver/inf.h"
+#include "driver/platform.h"
+#include "fake_platform.h"
+#include "shell/wizard.h"
+#include "test_support.h"
+
+namespace {
+
+const Fl_Align top_left = FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
+const Fl_Align centred = FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
+
+const char install_text[] =
+    "The USB Serial driver needs to be installed.\n\nJust click \"Next\" to install it.\n\n\n"
+    "The UNSIGNED DRIVER warning is normal.\nClick \"Continue Anyway\" to complete installation.";
+const char administrator_text[] =
+    "The USB Serial driver needs to be installed.\n\nYou must run this installer with Administrator "
+    "access.  On Windows 7 or Vista, right click on this program and choose \"Run as "
+    "administrator\".  On XP, right click and \"Run as...\" and select Administrator.";
+
+// Calls of the system INF list; a scan of one INF copy makes two.
+int list_calls = 0;
+bool counted_inf_file_list(char *out, size_t size, size_t *required)
+{
+    list_calls++;
+    return native_driver_platform.inf_file_list(out, size, required);
+}
+
+Fl_Group *driver_page() { return status_box->parent(); }
+
+// Lets the event loop run until the pending driver check has run.
+void run_driver_check()
+{
+    EXPECT_TRUE(Fl::has_timeout(driver_check, nullptr));
+    while (Fl::has_timeout(driver_check, nullptr))
+        Fl::wait(0.1);
+}
+
+void expect_install_state()
+{
+    EXPECT_EQ(driver_page(), wizard->value());
+    EXPECT_STREQ(install_text, status_box->label());
+    EXPECT_EQ(top_left, status_box->align());
+    EXPECT_TRUE(driver_back_button->active());
+    EXPECT_TRUE(driver_cancel_button->active());
+    EXPECT_TRUE(driver_next_button->active());
+    EXPECT_EQ((Fl_Callback *)on_install_driver, driver_next_button->callback());
+    EXPECT_EQ(driver_next_button, Fl::focus());
+    EXPECT_TRUE(skip_driver_button->visible());
+    EXPECT_TRUE(skip_driver_button->active());
+    EXPECT_FALSE(update_driver_button->visible());
+}
+
+void expect_installed_state(bool update_active)
+{
+    EXPECT_EQ(centred, status_box->align());
+    EXPECT_TRUE(driver_back_button->active());
+    EXPECT_TRUE(driver_cancel_button->active());
+    EXPECT_TRUE(driver_next_button->active());
+    EXPECT_EQ((Fl_Callback *)on_next, driver_next_button->callback());
+    EXPECT_FALSE(skip_driver_button->visible());
+    EXPECT_TRUE(update_driver_button->visible());
+    EXPECT_EQ(update_active, (bool)update_driver_button->active());
+}
+
+// Runs body in a child on a freshly built and shown wizard, with the fake
+// system on a store and temporary folder of the test's own; the child's
+// expectation failures make its exit status non-zero.
+void in_wizard(const temp_dir &store, const temp_dir &temp, const std::function<void()> &body)
+{
+    int status = run_in_child([&] {
+        use_fake_platform(store.path(), temp.path());
+        driver_platform.inf_file_list = counted_inf_file_list;
+        build_wizard();
+        static char name[] = "test_driver_page";
+        static char *argv[] = {name, nullptr};
+        show_wizard(1, argv);
+        Fl::wait(0);
+        body();
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    EXPECT_EQ(0, status);
+}
+
+// Next on the welcome page, then the check it schedules.
+void enter_from_welcome()
+{
+    ASSERT_EQ(welcome_page, wizard->value());
+    on_next(nullptr, nullptr);
+    run_driver_check();
+}
+
+class driver_page_test : public ::testing::Test {
+protected:
+    temp_dir store;
+    temp_dir temp;
+};
+
+}  // namespace
+
+TEST_F(driver_page_test, checking_until_the_first_check_then_install)
+{
+    in_wizard(store, temp, [] {
+        on_next(nullptr, nullptr);
+        EXPECT_EQ(driver_page(), wizard->value());
+        EXPECT_EQ(0, strncmp("Checking if the USB Serial driver is already installed.", status_box->label(), 55));
+        EXPECT_EQ(top_left, status_box->align());
+        EXPECT_FALSE(driver_back_button->active());
+        EXPECT_FALSE(driver_next_button->active());
+        EXPECT_FALSE(driver_cancel_button->active());
+        EXPECT_FALSE(skip_driver_button->visible());
+        EXPECT_FALSE(update_driver_button->visible());
+        EXPECT_EQ(0, driver_scan_done);
+        run_driver_check();
+        EXPECT_EQ(1, driver_scan_done);
+        EXPECT_EQ(0, driver_installed);
+        EXPECT_EQ(2, list_calls);  // one scan: the size, then the names
+        expect_install_state();
+    });
+}
+
+TEST_F(driver_page_test, install_then_return_shows_installed_without_a_second_scan)
+{
+    in_wizard(store, temp, [] {
+        main_window_handle = 0x77;
+        enter_from_welcome();
+        fake.update_result = true;
+        driver_next_button->do_callback();
+        EXPECT_EQ(folder_page, wizard->value());
+        EXPECT_EQ(1, driver_installed);
+        EXPECT_EQ(1u, fake.copied.size());
+        EXPECT_EQ(0x77u, fake.update_parent);
+        EXPECT_FALSE(Fl::has_timeout(driver_check, nullptr));  // on_next was not used
+
+        on_back(nullptr, nullptr);
+        EXPECT_EQ(driver_page(), wizard->value());
+        run_driver_check();
+        EXPECT_EQ(2, list_calls);  // one scan: the size, then the names
+        EXPECT_STREQ("USB Serial driver is installed.", status_box->label());
+        expect_installed_state(true);
+        driver_next_button->do_callback();
+        EXPECT_EQ(folder_page, wizard->value());
+    });
+}
+
+TEST_F(driver_page_test, a_failed_install_stays_and_a_second_next_tries_again)
+{
+    in_wizard(store, temp, [] {
+        enter_from_welcome();
+        std::string path = driver_infs.entry[0].path;
+        fake.failing_paths = {path};
+        fake.error_code = 5;
+        fake.error_text = "Access is denied.\r\n";
+        driver_next_button->do_callback();
+        EXPECT_EQ(driver_page(), wizard->value());
+        EXPECT_EQ("Driver Installation Failed.\nAn error occurred while installing an INF file:\n" + path +
+                      "\nWindows error: 00000005 = \"Access is denied.\r\n\"",
+                  std::string(status_box->label()));
+        EXPECT_EQ(top_left, status_box->align());
+        EXPECT_TRUE(driver_next_button->active());
+        EXPECT_EQ((Fl_Callback *)on_install_driver, driver_next_button->callback());
+        EXPECT_TRUE(skip_driver_button->visible() && skip_driver_button->active());
+        EXPECT_EQ(0, driver_installed);
+
+        fake.failing_paths.clear();
+        driver_next_button->do_callback();
+        EXPECT_EQ(folder_page, wizard->value());
+        EXPECT_EQ(1, driver_installed);
+        EXPECT_EQ(2u, fake.copied.size());
+    });
+}
+
+TEST_F(driver_page_test, skip_and_back_show_the_install_again_without_a_second_scan)
+{
+    in_wizard(store, temp, [] {
+        enter_from_welcome();
+        fake.failing_paths = {driver_infs.entry[0].path};
+        driver_next_button->do_callback();  // leaves the failure text
+        skip_driver_button->do_callback();
+        EXPECT_EQ(folder_page, wizard->value());
+        EXPECT_EQ(0, driver_installed);
+        EXPECT_EQ(1, driver_scan_done);
+        EXPECT_EQ((Fl_Callback *)on_next, driver_next_button->callback());
+        on_back(nullptr, nullptr);
+        run_driver_check();
+        EXPECT_EQ(2, list_calls);  // one scan: the size, then the names
+        expect_install_state();
+    });
+}
+
+TEST_F(driver_page_test, installed_at_first_and_update_driver)
+{
+    write_file(store / "oem3.inf", read_file(FIXTURE_DIR "cdc_acm_class.inf"));
+    in_wizard(store, temp, [] {
+        enter_from_welcome();
+        EXPECT_EQ(1, driver_installed);
+        EXPECT_STREQ("USB Serial driver is installed.", status_box->label());
+        expect_installed_state(true);
+        fake.update_result = true;
+        fake_device detached;
+        detached.hardware_ids = multi({"USB\\VID_1209&PID_0001"});
+        detached.compatible_ids = multi({"USB\\Class_02&SubClass_02&Prot_01"});
+        detached.detached = true;
+        fake.devices = {detached};
+        update_driver_button->do_callback();
+        EXPECT_STREQ("USB Serial driver is installed.\n\n2 devices updated", status_box->label());
+        expect_installed_state(true);
+        EXPECT_EQ(driver_page(), wizard->value());
+        EXPECT_TRUE(fake.copied.empty());
+    });
+}
+
+TEST_F(driver_page_test, without_administrator_rights_next_is_blocked)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to drop the rights";
+    open_to_everyone(store.path());
+    open_to_everyone(temp.path());
+    in_wizard(store, temp, [] {
+        // The display is open; from here on the child is no administrator.
+        ASSERT_EQ(0, seteuid(65534));
+        enter_from_welcome();
+        EXPECT_STREQ(administrator_text, status_box->label());
+        EXPECT_EQ(top_left, status_box->align());
+        EXPECT_FALSE(driver_next_button->active());
+        EXPECT_TRUE(driver_back_button->active());
+        EXPECT_TRUE(driver_cancel_button->active());
+        EXPECT_TRUE(skip_driver_button->visible() && skip_driver_button->active());
+        EXPECT_FALSE(update_driver_button->visible());
+        skip_driver_button->do_callback();
+        EXPECT_EQ(folder_page, wizard->value());
+        EXPECT_TRUE(fake.copied.empty());
+    });
+}
+
+TEST_F(driver_page_test, without_administrator_rights_update_driver_stays_inactive)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to drop the rights";
+    write_file(store / "oem3.inf", read_file(FIXTURE_DIR "cdc_acm_class.inf"));
+    open_to_everyone(store.path());
+    open_to_everyone(temp.path());
+    in_wizard(store, temp, [] {
+        ASSERT_EQ(0, seteuid(65534));
+        enter_from_welcome();
+        EXPECT_STREQ("USB Serial driver is installed.", status_box->label());
+        expect_installed_state(false);
+    });
+}
+
+TEST_F(driver_page_test, inf_copies_that_cannot_be_written_are_not_reported_as_installed)
+{
+    in_wizard(store, temp, [] {
+        fake.temp_folder = fake.temp_folder + "missing/";
+        enter_from_welcome();
+        EXPECT_EQ(0, driver_installed);
+        EXPECT_EQ("Driver Installation Failed.\nThe INF file could not be written to the temporary folder:\n"
+                  "Directory \"" + fake.temp_folder + "\" does not exist!",
+                  std::string(status_box->label()));
+        EXPECT_FALSE(driver_next_button->active());
+        EXPECT_TRUE(driver_back_button->active());
+        EXPECT_TRUE(skip_driver_button->visible() && skip_driver_button->active());
+        EXPECT_FALSE(update_driver_button->visible());
+    });
+}
+
+TEST_F(driver_page_test, only_the_two_ways_into_the_driver_page_schedule_the_check)
+{
+    in_wizard(store, temp, [] {
+        struct {
+            void (*step)(Fl_Widget *, void *);
+            const char *from;
+            bool schedules;
+        } steps[] = {
+            {on_next, "welcome", true}, {on_back, "driver", false},  {on_next, "welcome", true},
+            {on_next, "driver", false}, {on_next, "folder", false},  {on_back, "library", false},
+            {on_back, "folder", true},
+        };
+        for (const auto &s : steps) {
+            s.step(nullptr, nullptr);
+            EXPECT_EQ(s.schedules, (bool)Fl::has_timeout(driver_check, nullptr)) << s.from;
+            Fl::remove_timeout(driver_check, nullptr);
+        }
+        EXPECT_EQ(driver_page(), wizard->value());
+        EXPECT_EQ(0, driver_scan_done);
+    });
+}
