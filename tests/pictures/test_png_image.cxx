@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "payload/catalogue.h"
+#include "picture_compare.h"
 #include "shell/png_image.h"
 #include "test_support.h"
 
@@ -56,12 +57,17 @@ const picture_case cases[] = {
     {"noise.png", 2, 8, false, false, 3},
 };
 
+void PrintTo(const picture_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 std::string fixture(const char *name)
 {
     return std::string(FIXTURE_DIR) + name;
 }
 
-// The header fields and whether a tRNS chunk comes before the image data,
+// The header fields and whether the file has a tRNS chunk,
 // read from the file itself, so the table above is known to hold.
 void read_header(const std::string &bytes, int &colour_type, int &bit_depth, bool &interlaced,
                  bool &transparency)
@@ -81,38 +87,6 @@ void read_header(const std::string &bytes, int &colour_type, int &bit_depth, boo
             transparency = true;
         p += 12 + (size_t)length;
     }
-}
-
-// ImageMagick's decoding as 8-bit RGBA. Asked for 16-bit samples and keeping
-// the high byte, which is what dropping to 8 bits means for every bit depth.
-std::vector<unsigned char> reference_rgba(const char *name, int &width, int &height)
-{
-    int status = -1;
-    std::string size = run_command("identify -format '%w %h' " + shell_quote(fixture(name)), &status);
-    width = height = 0;
-    EXPECT_EQ(0, status);
-    EXPECT_EQ(2, sscanf(size.c_str(), "%d %d", &width, &height)) << size;
-    std::string raw = run_command("convert " + shell_quote(fixture(name)) + " -endian MSB -depth 16 rgba:-", &status);
-    EXPECT_EQ(0, status);
-    std::vector<unsigned char> rgba(raw.size() / 2);
-    for (size_t i = 0; i < rgba.size(); i++)
-        rgba[i] = (unsigned char)raw[2 * i];
-    EXPECT_EQ((size_t)width * height * 4, rgba.size());
-    return rgba;
-}
-
-// The picture's pixels widened to RGBA for comparison.
-std::vector<unsigned char> picture_rgba(const png_image &picture)
-{
-    std::vector<unsigned char> rgba;
-    const unsigned char *p = picture.array;
-    int d = picture.d();
-    for (int i = 0; i < picture.w() * picture.h(); i++, p += d) {
-        unsigned char r = p[0], g = d >= 3 ? p[1] : p[0], b = d >= 3 ? p[2] : p[0];
-        unsigned char a = d == 2 ? p[1] : d == 4 ? p[3] : 255;
-        rgba.insert(rgba.end(), {r, g, b, a});
-    }
-    return rgba;
 }
 
 std::vector<unsigned char> raw_pixels(const png_image &picture)
@@ -135,7 +109,7 @@ TEST_P(decoding, agrees_with_imagemagick)
     ASSERT_EQ(c.transparency_chunk, transparency);
 
     int width, height;
-    std::vector<unsigned char> expected = reference_rgba(c.name, width, height);
+    std::vector<unsigned char> expected = reference_rgba(fixture(c.name), width, height);
     png_image picture(c.name);
     ASSERT_EQ(width, picture.w());
     ASSERT_EQ(height, picture.h());
@@ -143,31 +117,17 @@ TEST_P(decoding, agrees_with_imagemagick)
     ASSERT_NE(nullptr, picture.array);
     ASSERT_EQ(1, picture.alloc_array);
 
-    bool alpha = c.depth == 2 || c.depth == 4;
-    int coloured_transparent = 0;
-    for (size_t i = 0; i < expected.size(); i += 4) {
-        if (expected[i + 3] != 0)
-            continue;
-        if (expected[i] || expected[i + 1] || expected[i + 2])
-            coloured_transparent++;
-        // Full colour pictures show transparent pixels black; grey keeps its value.
-        if (c.depth == 4)
-            expected[i] = expected[i + 1] = expected[i + 2] = 0;
-    }
-    if (alpha) {
+    if (c.depth == 2 || c.depth == 4) {
+        int coloured_transparent = 0;
+        for (size_t i = 0; i < expected.size(); i += 4)
+            if (expected[i + 3] == 0 && (expected[i] || expected[i + 1] || expected[i + 2]))
+                coloured_transparent++;
         EXPECT_GT(coloured_transparent, 0) << "the fixture has no transparent pixel with a colour";
     }
-
-    std::vector<unsigned char> got = picture_rgba(picture);
-    ASSERT_EQ(expected.size(), got.size());
-    for (size_t i = 0; i < got.size(); i += 4) {
-        int x = (int)(i / 4) % width, y = (int)(i / 4) / width;
-        ASSERT_TRUE(memcmp(&got[i], &expected[i], 4) == 0)
-            << "pixel " << x << "," << y << ": got " << (int)got[i] << " " << (int)got[i + 1] << " "
-            << (int)got[i + 2] << " " << (int)got[i + 3] << ", ImageMagick "
-            << (int)expected[i] << " " << (int)expected[i + 1] << " " << (int)expected[i + 2] << " "
-            << (int)expected[i + 3];
-    }
+    // Full colour pictures show transparent pixels black; grey keeps its value.
+    if (c.depth == 4)
+        blacken_transparent(expected);
+    EXPECT_EQ("", first_difference(picture_rgba(picture), expected, width));
 }
 
 INSTANTIATE_TEST_SUITE_P(fixtures, decoding, ::testing::ValuesIn(cases),
