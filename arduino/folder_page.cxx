@@ -24,32 +24,42 @@ static bool is_whole_folder(const char *folder)
     return length == 0 || folder[length - 1] == '/';
 }
 
-// The menu takes "/" as a submenu separator and gives "&", "_" and the
-// backslash meanings of their own, so each is written after a backslash.
+// The menu takes "/" as a submenu separator and gives "_" and the backslash
+// meanings of their own, so each is written after a backslash. An "&" is
+// doubled instead: the menu draws a single one as an underline under the next
+// letter and would show "R&D" as "RD".
 static void escape_menu_label(char *label, size_t capacity, const char *text)
 {
     size_t length = 0;
     for (const char *p = text; *p && length + 2 < capacity; p++) {
-        if (*p == '&' || *p == '/' || *p == '_' || *p == '\\')
+        if (*p == '/' || *p == '_' || *p == '\\')
             label[length++] = '\\';
+        else if (*p == '&')
+            label[length++] = '&';
         label[length++] = *p;
     }
     label[length] = '\0';
 }
+
+// The plain path of each item, which on_path_choice reads; every parent step
+// removes at least one character, so a 259-character path has at most 259
+// items besides "[All Drives]".
+static char item_paths[260][260];
 
 void fill_path_choice(void)
 {
     path_choice->clear();
     char work[260];
     snprintf(work, sizeof work, "%s", browsed_folder);
-    for (;;) {
+    for (int item = 0; item < (int)(sizeof item_paths / sizeof item_paths[0]); item++) {
+        snprintf(item_paths[item], sizeof item_paths[item], "%s", work);
         if (work[0] == '\0') {
-            path_choice->add(all_drives, 0, on_path_choice, NULL, 0);
+            path_choice->add(all_drives, 0, on_path_choice, item_paths[item], 0);
             break;
         }
         char label[2 * sizeof work];
         escape_menu_label(label, sizeof label, work);
-        path_choice->add(label, 0, on_path_choice, NULL, 0);
+        path_choice->add(label, 0, on_path_choice, item_paths[item], 0);
         parent_folder(work);
     }
     path_choice->value(0);
@@ -111,13 +121,11 @@ void on_folder_browser_click(Fl_Widget *widget, void *data)
 
 void on_path_choice(Fl_Widget *widget, void *data)
 {
-    const char *text = path_choice->text();
-    if (!text)
+    const Fl_Menu_Item *item = path_choice->mvalue();
+    const char *path = item ? (const char *)item->user_data() : NULL;
+    if (!path)
         return;
-    if (strcmp(text, all_drives) == 0)
-        browsed_folder[0] = '\0';
-    else
-        snprintf(browsed_folder, sizeof browsed_folder, "%s", text);
+    snprintf(browsed_folder, sizeof browsed_folder, "%s", path);
     snprintf(arduino_folder, sizeof arduino_folder, "%s", browsed_folder);
     load_folder_browser();
     update_next_button();

@@ -43,7 +43,18 @@ struct FolderPage : ::testing::Test {
         return out;
     }
 
+    // The plain path that each item of the path choice stands for.
     std::vector<std::string> items()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < path_choice->size() - 1; i++) {
+            const char *path = (const char *)path_choice->menu()[i].user_data();
+            out.push_back(path && path[0] ? path : path_choice->menu()[i].label());
+        }
+        return out;
+    }
+
+    std::vector<std::string> labels()
     {
         std::vector<std::string> out;
         for (int i = 0; i < path_choice->size() - 1; i++)
@@ -63,15 +74,15 @@ struct FolderPage : ::testing::Test {
         folder_browser->do_callback();
     }
 
-    void choose(const std::string &label)
+    void choose(const std::string &item)
     {
         for (int i = 0; i < path_choice->size() - 1; i++) {
-            if (label == path_choice->menu()[i].label()) {
+            if (item == items()[i]) {
                 path_choice->picked(&path_choice->menu()[i]);
                 return;
             }
         }
-        FAIL() << "no item " << label;
+        FAIL() << "no item " << item;
     }
 
     // Every item from the folder up to "[All Drives]".
@@ -95,6 +106,7 @@ TEST_F(FolderPage, StartsAtTheDocumentsFolderWithNextOff)
     EXPECT_EQ(browsed_folder, docs);
     EXPECT_EQ(arduino_folder, docs);
     EXPECT_EQ(items(), chain(docs));
+    EXPECT_EQ(labels(), chain(docs)) << "a label without \"&\" shows the path as it is";
     EXPECT_EQ(path_choice->value(), 0);
     EXPECT_EQ(lines(), (std::vector<std::string>{"../", "Projects/"}));
     EXPECT_FALSE(folder_next_button->active());
@@ -196,6 +208,9 @@ TEST_F(FolderPage, AFolderNameWithAmpersandAndUnderscore)
     click("deeper/", true);
     std::string folder = docs + "R&D_lab/arduino-1.0-rc1/";
     EXPECT_EQ(items(), chain(docs + "R&D_lab/arduino-1.0-rc1/deeper/"));
+    // The menu shows "&&" as one "&"; a single one would underline the "D".
+    EXPECT_EQ(labels()[1], docs + "R&&D_lab/arduino-1.0-rc1/");
+    EXPECT_EQ(labels()[2], docs + "R&&D_lab/");
     choose(folder);
     EXPECT_EQ(browsed_folder, folder);
     EXPECT_EQ(lines(), (std::vector<std::string>{"../", "deeper/"}));
