@@ -152,3 +152,40 @@ TEST(inf_reader, windows_4_style_needs_a_windows_4_signature)
         inf_free(inf);
     }
 }
+
+TEST(inf_reader, the_shipped_driver_inf)
+{
+    inf_text *inf = inf_read_file(PAYLOAD_DIR "cdc_acm_class.inf");
+    if (!inf && !file_exists(PAYLOAD_DIR "cdc_acm_class.inf"))
+        GTEST_SKIP() << "the payload holds no driver INF yet";
+    ASSERT_NE(nullptr, inf);
+    EXPECT_TRUE(inf_is_win4_style(inf));
+    lines version = texts(inf, "Version");
+    ASSERT_EQ(5u, version.size());
+    EXPECT_EQ("$Windows NT$", version[0]);
+    EXPECT_EQ("Ports", version[1]);
+    EXPECT_EQ("{4D36E978-E325-11CE-BFC1-08002BE10318}", version[2]);
+    EXPECT_FALSE(version[3].empty());
+    EXPECT_EQ(std::string::npos, version[3].find('%'));
+    EXPECT_EQ("01/01/2008,1.0.0.0", version[4]);
+    const lines device = {"DriverInstall,USB\\Class_02&SubClass_02&Prot_01"};
+    EXPECT_EQ(device, texts(inf, "DeviceList"));
+    EXPECT_EQ(device, texts(inf, "DeviceList.NTamd64"));
+    EXPECT_EQ(device, texts(inf, "DeviceList.NTia64"));
+    EXPECT_EQ((lines{"DeviceList,NTamd64"}), texts(inf, "Manufacturer"));
+    EXPECT_EQ((lines{"No CDROM required, usbser.sys is provided by Windows"}), texts(inf, "SourceDisksNames"));
+    EXPECT_EQ(-1, inf_first_line(inf, "SourceDisksFiles"));
+    EXPECT_EQ((lines{"12"}), texts(inf, "DestinationDirs"));
+    EXPECT_EQ((lines{"mdmcpq.inf", "FakeModemCopyFileSection", "DriverAddReg"}), texts(inf, "DriverInstall"));
+    EXPECT_EQ((lines{"HKR,,EnumPropPages32,,msports.dll,SerialPortPropPageProvider"}), texts(inf, "DriverAddReg"));
+    EXPECT_EQ((lines{"mdmcpq.inf", "usbser,0x00000002,LowerFilter_Service_Inst"}),
+              texts(inf, "DriverInstall.Services"));
+    char text[256];
+    ASSERT_TRUE(inf_line_text(inf, inf_find_key(inf, "Strings", "DEVNAME"), text, sizeof text));
+    EXPECT_STREQ("USB Serial (Communication Class, Abstract Control Model)", text);
+    inf_free(inf);
+    // Stored with CR LF line ends.
+    std::string bytes = read_file(PAYLOAD_DIR "cdc_acm_class.inf");
+    for (size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1))
+        EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "line feed without carriage return at " << i;
+}
