@@ -16,6 +16,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
 if [ "${1:-}" = --init ]; then
+    # A fresh prefix every time, so that no run sees what an earlier one installed.
+    if [ -d "$prefix" ]; then
+        wineserver -k 2>/dev/null || true
+        rm -rf "$prefix"
+    fi
     mkdir -p "$prefix"
     wine wineboot --init >/dev/null 2>&1
     wineserver -w
