@@ -2,6 +2,7 @@
 // the folder browser, hidden folders and the Next button.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -277,6 +278,26 @@ TEST_F(FolderPage, ANameThatDoesNotFitIsNeitherUsedNorOpened)
     EXPECT_FALSE(folder_next_button->active());
     click("abcdefghijklmnop/", true);
     EXPECT_EQ(browsed_folder, deep) << "not opened";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WelcomePage, TheSupportedReleasesLabelNamesTheCataloguesReleases)
+{
+    Fl_Group::current(nullptr);
+    Fl_Group *page = build_welcome_page();
+    const Fl_Widget *label = nullptr;
+    for (int i = 0; i < page->children(); i++) {
+        const Fl_Widget *w = page->child(i);
+        if (w->y() == 212)
+            label = w;
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->label(), "aaa, bbb, ccc");
+    // Centred on x 323 whatever its width.
+    EXPECT_LE(abs(label->x() + label->w() / 2 - 323), 1);
 }
 
 }  // namespace
