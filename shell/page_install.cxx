@@ -4,6 +4,7 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Progress.H>
 
+#include "install/install_run.h"
 #include "payload/catalogue.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
@@ -29,6 +30,7 @@ Fl_Group *build_install_page(void)
     install_back_button = make_nav_button(160, "Back");
     install_back_button->callback(on_back);
     install_button = make_nav_button(260, "Install");
+    install_button->callback(on_install);
     install_cancel_button = make_nav_button(390, "Cancel");
     install_cancel_button->callback(on_quit);
 

@@ -1,0 +1,226 @@
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "install/board_list.h"
+#include "install_fixture.h"
+#include "payload/file_ops.h"
+#include "payload/message.h"
+
+namespace {
+
+struct BoardListTest : ::testing::Test {
+    temp_dir dir;
+    std::string list_path = dir / "hardware/zorvik/boards.txt";
+    std::string list = entry_bytes("0022/boards.txt");
+    void SetUp() override { recognise_as(dir, "0022"); }
+    void TearDown() override { file_ops = real_file_ops; }
+    int merge() { return merge_board_list(dir.c_str(), entry("0022/boards.txt")); }
+    void put_list(const std::string &text)
+    {
+        make_tree(dir / "hardware/zorvik/");
+        write_file(list_path, text);
+    }
+};
+
+size_t count_zorvik_lines(const std::string &text)
+{
+    size_t count = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(start, 6, "zorvik") == 0)
+            count++;
+        start = end + 1;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(BoardListTest, MissingListIsWrittenAsShippedAndItsFolderMade)
+{
+    ASSERT_FALSE(is_directory(dir / "hardware/"));
+    ASSERT_EQ(merge(), 0) << failure_message();
+    EXPECT_EQ(read_file(list_path), list);
+}
+
+TEST_F(BoardListTest, EmptyListBecomesTheShippedList)
+{
+    put_list("");
+    ASSERT_EQ(merge(), 0) << failure_message();
+    EXPECT_EQ(read_file(list_path), list);
+}
+
+TEST_F(BoardListTest, OtherLinesKeepOrderAndLineEnds)
+{
+    struct {
+        const char *old_text;
+        const char *kept;
+    } cases[] = {
+        // LF, CR LF and lone CR mixed; our boards and comments go.
+        {"a.name=A\r\nzorvik20.name=old\nb.name=B\rc.name=C\n#zorvik comment\r\nd=D\n",
+         "a.name=A\r\nb.name=B\rc.name=C\nd=D\n"},
+        // Blanks in front, other letter case and a shorter word stay; so do empty lines.
+        {"  zorvik.x=1\nZorvik.y=2\nzorvi\n\r\n\n#Zorvik\n# zorvik\n",
+         "  zorvik.x=1\nZorvik.y=2\nzorvi\n\r\n\n#Zorvik\n# zorvik\n"},
+        // A last Zorvik line without a terminator goes.
+        {"a=1\nzorvik", "a=1\n"},
+        {"a=1\r\n#zorvik.old=1", "a=1\r\n"},
+        // A last kept line without a terminator stays, and a line end separates it from the list.
+        {"a=1\nb=2", "a=1\nb=2\n"},
+        {"a\r#zorvik\rb", "a\rb\n"},
+        // Lone CRs alone delimit lines.
+        {"a=1\rzorvik.x=1\r", "a=1\r"},
+        {"zorvik.a=1\n#zorvik\nzorvik30.name=x\r\n", ""},
+        {"\r\r\n\n", "\r\r\n\n"},
+    };
+    for (const auto &c : cases) {
+        put_list(c.old_text);
+        ASSERT_EQ(merge(), 0) << failure_message();
+        EXPECT_EQ(read_file(list_path), std::string(c.kept) + list) << "old text: " << c.old_text;
+    }
+}
+
+TEST_F(BoardListTest, RepeatedInstallLeavesOneSetOfZorvikLines)
+{
+    put_list("other.name=Other\r\nzorvik20.name=Old Zorvik\r\n");
+    ASSERT_EQ(merge(), 0) << failure_message();
+    std::string first = read_file(list_path);
+    EXPECT_EQ(first, "other.name=Other\r\n" + list);
+    ASSERT_EQ(merge(), 0) << failure_message();
+    std::string second = read_file(list_path);
+    EXPECT_EQ(count_zorvik_lines(second), count_zorvik_lines(list));
+    // The list's menu titles and empty lines are not ours by name, so they stay
+    // in front of the new list, one group per further install.
+    std::string not_ours;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find('\n', start) + 1;
+        if (list.compare(start, 6, "zorvik") != 0)
+            not_ours += list.substr(start, end - start);
+        start = end;
+    }
+    EXPECT_EQ(second, "other.name=Other\r\n" + not_ours + list);
+}
+
+TEST_F(BoardListTest, DirectoryInPlaceOfTheListFailsToRead)
+{
+    make_tree(list_path + "/");
+    EXPECT_EQ(merge(), -1);
+    EXPECT_STREQ(failure_message(), "Unable to read \"hardware/zorvik/boards.txt\".");
+    EXPECT_TRUE(is_directory(list_path));
+}
+
+TEST_F(BoardListTest, NoReleaseMeansNoLocationAndNothingWritten)
+{
+    temp_dir other;
+    ASSERT_FALSE(recognise_arduino_folder(other.c_str()));
+    EXPECT_EQ(merge_board_list(other.c_str(), entry("0022/boards.txt")), -1);
+    EXPECT_STREQ(failure_message(), "No location for \"BOARDS_SUBDIR\" in this Arduino release.");
+    EXPECT_FALSE(file_exists(other / "boards.txt"));
+    EXPECT_FALSE(is_directory(other / "hardware"));
+}
+
+namespace {
+
+size_t short_write(const void *bytes, size_t size, FILE *file)
+{
+    return real_file_ops.write_file(bytes, size / 2, file);
+}
+int failing_flush(FILE *file)
+{
+    real_file_ops.flush_file(file);
+    return EOF;
+}
+int failing_close(FILE *file)
+{
+    real_file_ops.close_file(file);
+    return EOF;
+}
+int failing_rename(const char *from, const char *to)
+{
+    return -1;
+}
+// Refuses only the new file beside the list.
+FILE *no_new_file(const char *path, const char *mode)
+{
+    if (std::string(mode) == "wb")
+        return nullptr;
+    return real_file_ops.open_file(path, mode);
+}
+
+}  // namespace
+
+TEST_F(BoardListTest, FailedWriteLeavesTheOldListWhole)
+{
+    const std::string old_text = "other.name=Other\nzorvik20.name=Old\n";
+    struct {
+        const char *what;
+        void (*fault)();
+        const char *message;
+    } cases[] = {
+        {"new file refused", [] { file_ops.open_file = no_new_file; },
+         "Unable to write \"hardware/zorvik/boards.txt\"."},
+        {"short write", [] { file_ops.write_file = short_write; },
+         "Error while writing \"hardware/zorvik/boards.txt\"."},
+        {"flush fails", [] { file_ops.flush_file = failing_flush; },
+         "Error after writing \"hardware/zorvik/boards.txt\"."},
+        {"close fails", [] { file_ops.close_file = failing_close; },
+         "Error closing file \"hardware/zorvik/boards.txt\"."},
+        {"rename fails", [] { file_ops.rename_file = failing_rename; },
+         "Unable to write \"hardware/zorvik/boards.txt\"."},
+    };
+    for (const auto &c : cases) {
+        put_list(old_text);
+        c.fault();
+        EXPECT_EQ(merge(), -1) << c.what;
+        file_ops = real_file_ops;
+        EXPECT_STREQ(failure_message(), c.message) << c.what;
+        EXPECT_EQ(read_file(list_path), old_text) << c.what;
+        EXPECT_FALSE(file_exists(dir / "hardware/zorvik/boards.tmp")) << c.what;
+    }
+}
+
+TEST_F(BoardListTest, FullDiskLeavesTheOldListWhole)
+{
+    const std::string old_text = "other.name=Other\n";
+    put_list(old_text);
+    // The new file lands on a device that is always full, as a disk can be.
+    ASSERT_EQ(symlink("/dev/full", (dir / "hardware/zorvik/boards.tmp").c_str()), 0);
+    EXPECT_EQ(merge(), -1);
+    EXPECT_STREQ(failure_message(), "Error after writing \"hardware/zorvik/boards.txt\".");
+    EXPECT_EQ(read_file(list_path), old_text);
+}
+
+TEST_F(BoardListTest, ProtectedListFailsAndStaysAsItWas)
+{
+    const std::string old_text = "other.name=Other\n";
+    struct {
+        mode_t mode;
+        const char *message;
+    } cases[] = {
+        {0000, "Unable to read \"hardware/zorvik/boards.txt\"."},
+        {0444, "Unable to write \"hardware/zorvik/boards.txt\"."},
+    };
+    for (const auto &c : cases) {
+        put_list(old_text);
+        open_to_everyone(dir.path());
+        ASSERT_EQ(chmod(list_path.c_str(), c.mode), 0);
+        int status = run_unprivileged([&] {
+            if (merge() != -1)
+                return 1;
+            return std::string(failure_message()) == c.message ? 0 : 2;
+        });
+        EXPECT_EQ(status, 0) << c.message;
+        chmod(list_path.c_str(), 0644);
+        EXPECT_EQ(read_file(list_path), old_text);
+    }
+}

@@ -1,0 +1,164 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "install/class_archive.h"
+#include "install_fixture.h"
+#include "payload/message.h"
+
+namespace {
+
+const char old_base[] = "old Base class bytes\n";
+const char old_compiler[] = "lower-case compiler\n";
+const char manifest[] = "Manifest-Version: 1.0\n";
+
+struct ClassArchiveTest : ::testing::Test {
+    temp_dir dir;
+    std::string jar = dir / "lib/pde.jar";
+    void SetUp() override { recognise_as(dir, "0022"); }
+
+    // An archive made by the zip tool: a manifest, a class we replace and one
+    // whose name differs from one of ours only in letter case.
+    void make_jar()
+    {
+        temp_dir src;
+        make_tree(src / "META-INF/");
+        make_tree(src / "processing/app/debug/");
+        write_file(src / "META-INF/MANIFEST.MF", manifest);
+        write_file(src / "processing/app/Base.class", old_base);
+        write_file(src / "processing/app/debug/compiler.class", old_compiler);
+        make_tree(dir / "lib/");
+        int status = -1;
+        run_command("cd " + shell_quote(src.path()) + " && zip -q -X -r " + shell_quote(jar) +
+                        " META-INF processing",
+                    &status);
+        ASSERT_EQ(status, 0);
+    }
+    int patch(const std::string &member)
+    {
+        return patch_class_archive(dir.c_str(), entry("0022/WINDOWS/" + member), member.c_str());
+    }
+    std::string member_bytes(const std::string &member)
+    {
+        return run_command("unzip -p " + shell_quote(jar) + " " + shell_quote(member));
+    }
+};
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(ClassArchiveTest, ReplacesAndAddsMembersThatOtherToolsRead)
+{
+    make_jar();
+    ASSERT_EQ(patch("processing/app/Base.class"), 0) << failure_message();
+    ASSERT_EQ(patch("processing/app/Editor$1.class"), 0) << failure_message();
+    // Lookup is exact: the lower-case member stays beside the new one.
+    ASSERT_EQ(patch("processing/app/debug/Compiler.class"), 0) << failure_message();
+
+    int status = -1;
+    run_command("unzip -tq " + shell_quote(jar), &status);
+    EXPECT_EQ(status, 0);
+    std::string listed = run_command("jar tf " + shell_quote(jar), &status);
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> expected = {
+        "META-INF/",
+        "META-INF/MANIFEST.MF",
+        "processing/",
+        "processing/app/",
+        "processing/app/Base.class",
+        "processing/app/Editor$1.class",
+        "processing/app/debug/",
+        "processing/app/debug/Compiler.class",
+        "processing/app/debug/compiler.class",
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines_of(listed), expected);
+
+    for (const char *member :
+         {"processing/app/Base.class", "processing/app/Editor$1.class", "processing/app/debug/Compiler.class"})
+        EXPECT_EQ(member_bytes(member), entry_bytes(std::string("0022/WINDOWS/") + member)) << member;
+    EXPECT_EQ(member_bytes("processing/app/debug/compiler.class"), old_compiler);
+    EXPECT_EQ(member_bytes("META-INF/MANIFEST.MF"), manifest);
+}
+
+TEST_F(ClassArchiveTest, ReplacingAgainKeepsOneMemberOfThatName)
+{
+    make_jar();
+    ASSERT_EQ(patch("processing/app/Editor$1.class"), 0) << failure_message();
+    ASSERT_EQ(patch("processing/app/Editor$1.class"), 0) << failure_message();
+    std::string listed = run_command("unzip -Z1 " + shell_quote(jar));
+    std::vector<std::string> names = lines_of(listed);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "processing/app/Editor$1.class"), 1);
+    EXPECT_EQ(member_bytes("processing/app/Editor$1.class"), entry_bytes("0022/WINDOWS/processing/app/Editor$1.class"));
+}
+
+TEST_F(ClassArchiveTest, MissingArchiveFailsAndNothingIsCreated)
+{
+    EXPECT_EQ(patch("processing/app/Base.class"), -1);
+    EXPECT_STREQ(failure_message(), "Unable to open file \"lib/pde.jar\".");
+    EXPECT_FALSE(file_exists(jar));
+    EXPECT_FALSE(is_directory(dir / "lib"));
+}
+
+TEST_F(ClassArchiveTest, CorruptArchiveFailsAndStaysAsItWas)
+{
+    make_jar();
+    std::string whole = read_file(jar);
+    const std::string cases[] = {
+        "",
+        "this is no zip archive at all\n",
+        whole.substr(0, whole.size() / 2),
+    };
+    for (const std::string &bytes : cases) {
+        write_file(jar, bytes);
+        EXPECT_EQ(patch("processing/app/Base.class"), -1) << bytes.size() << " bytes";
+        EXPECT_STREQ(failure_message(), "Unable to open file \"lib/pde.jar\".");
+        EXPECT_EQ(read_file(jar), bytes);
+    }
+}
+
+TEST_F(ClassArchiveTest, ProtectedArchiveIsRefusedAndStaysAsItWas)
+{
+    make_jar();
+    std::string before = read_file(jar);
+    struct {
+        const char *protect;  // what is made read-only
+        const char *member;
+        const char *message;
+    } cases[] = {
+        {"lib/pde.jar", "processing/app/Base.class",
+         "Unable to write to \"lib/pde.jar\", replacing object \"processing/app/Base.class\"."},
+        {"lib/pde.jar", "processing/app/Editor$1.class",
+         "Unable to write to \"lib/pde.jar\", adding object \"processing/app/Editor$1.class\"."},
+        // The archive itself is writable, but its new copy cannot be made beside it.
+        {"lib", "processing/app/Base.class",
+         "Unable to write changes to \"lib/pde.jar\", replacing object \"processing/app/Base.class\"."},
+    };
+    for (const auto &c : cases) {
+        open_to_everyone(dir.path());
+        std::string target = dir / c.protect;
+        ASSERT_EQ(chmod(target.c_str(), is_directory(target) ? 0555 : 0444), 0);
+        int status = run_unprivileged([&] {
+            if (patch(c.member) != -1)
+                return 1;
+            return std::string(failure_message()) == c.message ? 0 : 2;
+        });
+        EXPECT_EQ(status, 0) << c.message;
+        EXPECT_EQ(read_file(jar), before) << c.message;
+        EXPECT_EQ(run_command("unzip -Z1 " + shell_quote(jar) + " | grep -c Editor"), "0\n");
+    }
+}

@@ -1,0 +1,222 @@
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Browser.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_Window.H>
+#include <FL/Fl_Wizard.H>
+
+#include <gtest/gtest.h>
+
+#include "arduino/folder_page.h"
+#include "driver/admin.h"
+#include "install/install_run.h"
+#include "install/library_page.h"
+#include "install/rules.h"
+#include "install_fixture.h"
+#include "payload/message.h"
+#include "shell/wizard.h"
+
+namespace {
+
+const char admin_paragraph[] =
+    "\n\nThe files or directories may have write permissions blocked or may be stored on a read-only disc or "
+    "network drive.  Please try installing on a fresh copy of Arduino in your directory.\n";
+const char user_paragraph[] =
+    "\n\nYou may need to run this installer with administrator access to install all files.  Please right click "
+    "on this program and select \"Run as Administrator\"\n";
+const char running_paragraph[] =
+    "\nPlease make sure you do not have a copy of Arduino running, as this can block writing to certain files.\n";
+const char antivirus_paragraph[] =
+    "\nAnti-virus software can sometimes falsely interfere with writing this type of file.  If you are running an "
+    "anti-virus program, you may need to temporarily disable it.\n";
+
+// An archive made by the zip tool, with the manifest only.
+void make_jar(const temp_dir &dir)
+{
+    temp_dir src;
+    make_tree(src / "META-INF/");
+    write_file(src / "META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n");
+    make_tree(dir / "lib/");
+    int status = -1;
+    run_command("cd " + shell_quote(src.path()) + " && zip -q -X -r " + shell_quote(dir / "lib/pde.jar") + " META-INF",
+                &status);
+    ASSERT_EQ(status, 0);
+}
+
+// Builds and shows the wizard on its install page, with the folder as the
+// recognised Arduino folder and every optional library ticked.
+void open_install_page(const temp_dir &dir)
+{
+    build_wizard();
+    wizard_window->show();
+    recognise_as(dir, "0022");
+    snprintf(arduino_folder, sizeof arduino_folder, "%s", dir.c_str());
+    library_list->check_all();
+    wizard->value(install_button->parent());
+}
+
+Fl_Widget *install_page(void)
+{
+    return install_button->parent();
+}
+
+// Runs the event loop until the run has left the install page or failed;
+// bounded by a count of iterations, not by time.
+void run_until_done(void)
+{
+    for (int i = 0; i < 5000; i++) {
+        if (wizard->value() != install_page() || strcmp(status_line->label(), "ERROR !!!") == 0)
+            return;
+        Fl::wait(0.01);
+    }
+}
+
+// The window tests run the wizard as another user; that user needs a copy of
+// the display's key, which only its owner may read.
+struct display_key {
+    std::string saved;
+    bool had = false;
+    explicit display_key(const temp_dir &dir)
+    {
+        const char *key = getenv("XAUTHORITY");
+        if (!key)
+            return;
+        had = true;
+        saved = key;
+        std::string copy = dir / "Xauthority";
+        write_file(copy, read_file(saved));
+        chmod(copy.c_str(), 0644);
+        setenv("XAUTHORITY", copy.c_str(), 1);
+    }
+    ~display_key()
+    {
+        if (had)
+            setenv("XAUTHORITY", saved.c_str(), 1);
+    }
+};
+
+}  // namespace
+
+TEST(InstallRun, FullRunEndsOnTheFinalPageWithEverythingInstalled)
+{
+    temp_dir dir;
+    int status = run_in_child([&] {
+        open_install_page(dir);
+        make_jar(dir);
+        install_button->do_callback();
+        if (install_button->active() || install_back_button->active() || install_cancel_button->active())
+            return 1;
+        if (strcmp(status_line->label(), "Files to be installed:") != 0 || progress_bar->value() != 0)
+            return 2;
+        run_until_done();
+        if (wizard->value() != wizard->child(wizard->children() - 1))
+            return 3;
+        if (install_position != PAYLOAD_COUNT || progress_bar->value() != 0)
+            return 4;
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(read_file(dir / "hardware/tools/avr/bin/zorvik.exe"), entry_bytes("zorvik.exe"));
+    EXPECT_EQ(read_file(dir / "libraries/Keypad/Keypad.h"), entry_bytes("libraries/Keypad/Keypad.h"));
+    EXPECT_EQ(read_file(dir / "hardware/zorvik/boards.txt"), entry_bytes("0022/boards.txt"));
+    std::string jar = shell_quote(dir / "lib/pde.jar");
+    EXPECT_EQ(run_command("unzip -p " + jar + " processing/app/debug/Compiler.class"),
+              entry_bytes("0022/WINDOWS/processing/app/debug/Compiler.class"));
+    int tested = -1;
+    run_command("unzip -tq " + jar, &tested);
+    EXPECT_EQ(tested, 0);
+    EXPECT_EQ(read_file(dir / "src/Editor.java"), entry_bytes("0022/Editor.java"));
+    EXPECT_EQ(read_file(dir / "lib/keywords.txt"), entry_bytes("0022/keywords.txt"));
+    EXPECT_FALSE(file_exists(dir / "lib/keywords.txt.tmp"));
+}
+
+TEST(InstallRun, ArchiveThatCannotBeWrittenStopsAtItsEntry)
+{
+    temp_dir dir;
+    make_jar(dir);
+    open_to_everyone(dir.path());
+    chmod((dir / "lib/pde.jar").c_str(), 0444);
+    display_key key(dir);
+    const int first_class = entry("0022/WINDOWS/processing/app/Base.class");
+    const std::string expected = std::string("Unable to write to \"lib/pde.jar\", adding object ") +
+                                        "\"processing/app/Base.class\"." + user_paragraph + running_paragraph +
+                                        antivirus_paragraph;
+    int status = run_unprivileged([&] {
+        open_install_page(dir);
+        install_button->do_callback();
+        run_until_done();
+        if (strcmp(status_line->label(), "ERROR !!!") != 0)
+            return 1;
+        if (install_position != first_class || progress_bar->value() != (float)first_class)
+            return 2;
+        if (message_box->label() != expected) {
+            fprintf(stderr, "advice: %s\n", message_box->label());
+            return 3;
+        }
+        if (!install_cancel_button->active() || install_button->active() || install_back_button->active())
+            return 4;
+        if (wizard->value() != install_page())
+            return 5;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    // Entries before it are on disk; the archive is as it was.
+    EXPECT_EQ(read_file(dir / "hardware/tools/avr/bin/zorvik.exe"), entry_bytes("zorvik.exe"));
+    EXPECT_EQ(read_file(dir / "lib/keywords.txt"), entry_bytes("0022/keywords.txt"));
+    EXPECT_EQ(run_command("unzip -Z1 " + shell_quote(dir / "lib/pde.jar")), "META-INF/\nMETA-INF/MANIFEST.MF\n");
+}
+
+TEST(InstallRun, FailedLibraryFileGivesNoAntivirusParagraph)
+{
+    temp_dir dir;
+    make_jar(dir);
+    write_file(dir / "libraries", "a file where the libraries folder belongs");
+    const int first_library = entry("0022/libraries/ArduinoTestSuite/ArduinoTestSuite.h");
+    int status = run_in_child([&] {
+        open_install_page(dir);
+        install_button->do_callback();
+        run_until_done();
+        if (strcmp(status_line->label(), "ERROR !!!") != 0)
+            return 1;
+        if (install_position != first_library || progress_bar->value() != (float)first_library)
+            return 2;
+        std::string message = "Unable to create directory \"" + dir.path() + "libraries/\".";
+        std::string advice = message + (is_administrator() ? admin_paragraph : user_paragraph) + running_paragraph;
+        if (message_box->label() != advice) {
+            fprintf(stderr, "advice: %s\n", message_box->label());
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(FailureAdvice, LongestMessageStillGetsTheWholeAdvice)
+{
+    const std::string message(511, 'm');
+    for (bool hint : {false, true}) {
+        antivirus_hint = hint;
+        set_failure_message("%s%s", message.c_str(), "and more that is cut");
+        std::string tail = std::string(running_paragraph) + (hint ? antivirus_paragraph : "");
+        std::string advice = failure_advice();
+        EXPECT_EQ(advice, message + (is_administrator() ? admin_paragraph : user_paragraph) + tail);
+        EXPECT_LE(advice.size(), 1023u);
+        // The other kind of user, in a child that is not root.
+        int status = run_unprivileged([&] {
+            std::string theirs = failure_advice();
+            return theirs == message + user_paragraph + tail ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0);
+    }
+    antivirus_hint = true;
+    EXPECT_EQ(strlen(failure_advice()), is_administrator() ? 970u : 939u);
+}

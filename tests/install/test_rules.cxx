@@ -1,0 +1,235 @@
+#include <sys/stat.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <FL/Fl_Check_Browser.H>
+#include <gtest/gtest.h>
+
+#include "install/library_page.h"
+#include "install/rules.h"
+#include "install_fixture.h"
+#include "payload/message.h"
+#include "shell/wizard.h"
+
+namespace {
+
+// The library ticks live in the library page's list, so the wizard is built
+// once (under a display) and only "Servo" is ticked.
+struct RulesTest : ::testing::Test {
+    temp_dir dir;
+    static void SetUpTestSuite()
+    {
+        build_wizard();
+        ASSERT_GT(library_line("Servo"), 0);
+        ASSERT_GT(library_line("Keypad"), 0);
+        library_list->check_none();
+        library_list->checked(library_line("Servo"), 1);
+    }
+};
+
+// An archive made by the zip tool, with the manifest only.
+void make_jar(const temp_dir &dir)
+{
+    temp_dir src;
+    make_tree(src / "META-INF/");
+    write_file(src / "META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n");
+    make_tree(dir / "lib/");
+    int status = -1;
+    run_command("cd " + shell_quote(src.path()) + " && zip -q -X -r " + shell_quote(dir / "lib/pde.jar") +
+                    " META-INF",
+                &status);
+    ASSERT_EQ(status, 0);
+}
+
+// Every regular file below the folder, relative to it.
+std::set<std::string> files_below(const temp_dir &dir)
+{
+    std::istringstream in(run_command("cd " + shell_quote(dir.path()) + " && find . -type f"));
+    std::set<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        out.insert(line.substr(2));
+    return out;
+}
+
+struct release_case {
+    const char *tag;
+    std::map<std::string, std::string> written;  // entry -> destination
+    std::vector<std::string> members;             // class entries patched
+};
+
+const std::vector<release_case> release_cases = {
+    {"0022",
+     {
+         {"zorvik.exe", "hardware/tools/avr/bin/zorvik.exe"},
+         {"zorvik", "hardware/tools/avr/bin/zorvik"},
+         {"zorvik_reboot.exe", "hardware/tools/avr/bin/zorvik_reboot.exe"},
+         {"zorvik.app/Contents/MacOS/zorvik", "hardware/tools/avr/bin/zorvik.app/Contents/MacOS/zorvik"},
+         {"mkdiskimg.exe", "hardware/tools/avr/bin/mkdiskimg.exe"},
+         {"0022/Editor.java", "src/Editor.java"},
+         {"0022/keywords.txt", "lib/keywords.txt"},
+         {"cores/zorvik/binary.h", "hardware/zorvik/cores/zorvik/binary.h"},
+         {"cores/zorvik/usb_28.c", "hardware/zorvik/cores/zorvik/usb_28.c"},
+         {"cores/zorvik/usb_27.c", "hardware/zorvik/cores/zorvik/usb_27.c"},
+         {"cores/loose.h", "hardware/zorvik/cores/loose.h"},
+         {"0022/libraries/ArduinoTestSuite/ArduinoTestSuite.h", "libraries/ArduinoTestSuite/ArduinoTestSuite.h"},
+         {"0022/libraries/ArduinoTestSuite/keywords.txt", "libraries/ArduinoTestSuite/keywords.txt"},
+         {"0022/examples/2.Digital/Button/Button.pde", "examples/2.Digital/Button/Button.pde"},
+         {"examples/Zorvik/Tutorial1/Blink/Blink.pde", "examples/Zorvik/Tutorial1/Blink/Blink.pde"},
+         {"libraries/Servo/Servo.h", "libraries/Servo/Servo.h"},
+         {"libraries/Servo/examples/Sweep/Sweep.pde", "libraries/Servo/examples/Sweep/Sweep.pde"},
+         {"0022/boards.txt", "hardware/zorvik/boards.txt"},
+     },
+     {"processing/app/Base.class", "processing/app/Editor$1.class", "processing/app/debug/Compiler.class"}},
+    {"1.0-rc1",
+     {
+         {"zorvik.exe", "hardware/tools/avr/bin/zorvik.exe"},
+         {"zorvik", "hardware/tools/avr/bin/zorvik"},
+         {"zorvik_reboot.exe", "hardware/tools/avr/bin/zorvik_reboot.exe"},
+         {"zorvik.app/Contents/MacOS/zorvik", "hardware/tools/avr/bin/zorvik.app/Contents/MacOS/zorvik"},
+         {"mkdiskimg.exe", "hardware/tools/avr/bin/mkdiskimg.exe"},
+         {"1.0-rc1/keywords.txt", "lib/keywords.txt"},
+         {"cores/zorvik/binary.h", "hardware/zorvik/cores/zorvik/binary.h"},
+         {"cores/zorvik/usb_28.c", "hardware/zorvik/cores/zorvik/usb_28.c"},
+         {"cores/zorvik/usb_27.c", "hardware/zorvik/cores/zorvik/usb_27.c"},
+         {"cores/loose.h", "hardware/zorvik/cores/loose.h"},
+         {"1.0-rc1/examples/1.Basics/Blink/Blink.pde", "examples/1.Basics/Blink/Blink.pde"},
+         {"examples/Zorvik/Tutorial1/Blink/Blink.pde", "examples/Zorvik/Tutorial1/Blink/Blink.pde"},
+         {"libraries/Servo/Servo.h", "libraries/Servo/Servo.h"},
+         {"libraries/Servo/examples/Sweep/Sweep.pde", "libraries/Servo/examples/Sweep/Sweep.pde"},
+         {"1.0-rc1/boards.txt", "hardware/zorvik/boards.txt"},
+     },
+     {"processing/app/Base.class"}},
+};
+
+}  // namespace
+
+// Every fixture entry in catalogue order: each lands where the destinations
+// table says, classes go into the archive, and nothing else is written.
+TEST_F(RulesTest, DestinationsOfEveryEntry)
+{
+    for (const release_case &c : release_cases) {
+        SCOPED_TRACE(c.tag);
+        temp_dir dir;
+        recognise_as(dir, c.tag);
+        make_jar(dir);
+        std::string windows = std::string(c.tag) + "/WINDOWS/";
+        for (int i = 0; i < PAYLOAD_COUNT; i++) {
+            std::string name = payload_names[i];
+            set_failure_message("untouched");
+            ASSERT_EQ(install_entry(dir.c_str(), i), 0) << name << ": " << failure_message();
+            bool is_class = name.rfind(windows, 0) == 0 && name.size() > 6 &&
+                            name.compare(name.size() - 6, 6, ".class") == 0;
+            bool is_tool = c.written.count(name) && c.written.at(name).rfind("hardware/tools/avr/bin/", 0) == 0;
+            EXPECT_EQ(antivirus_hint, is_tool || is_class) << name;
+            if (!c.written.count(name) && !is_class) {
+                EXPECT_STREQ(failure_message(), "untouched") << name << " was skipped";
+            }
+        }
+        std::set<std::string> expected = {"lib/pde.jar"};
+        for (const auto &w : c.written) {
+            expected.insert(w.second);
+            if (w.first.find("boards.txt") == std::string::npos) {
+                EXPECT_EQ(read_file(dir / w.second), entry_bytes(w.first)) << w.first;
+            }
+        }
+        EXPECT_EQ(read_file(dir / "hardware/zorvik/boards.txt"), entry_bytes(std::string(c.tag) + "/boards.txt"));
+        EXPECT_EQ(files_below(dir), expected);
+
+        std::string jar = shell_quote(dir / "lib/pde.jar");
+        std::istringstream listed(run_command("unzip -Z1 " + jar));
+        std::set<std::string> members;
+        for (std::string line; std::getline(listed, line);)
+            members.insert(line);
+        std::set<std::string> expected_members = {"META-INF/", "META-INF/MANIFEST.MF"};
+        for (const std::string &m : c.members) {
+            expected_members.insert(m);
+            EXPECT_EQ(run_command("unzip -p " + jar + " " + shell_quote(m)), entry_bytes(windows + m)) << m;
+        }
+        EXPECT_EQ(members, expected_members);
+        EXPECT_EQ(run_command("unzip -p " + jar + " META-INF/MANIFEST.MF"), "Manifest-Version: 1.0\n");
+    }
+}
+
+TEST_F(RulesTest, ObsoleteCoreMarkerRemovesTheOldFile)
+{
+    recognise_as(dir, "0022");
+    int marker = entry("cores/zorvik/usb_old.c");
+    std::string old_file = dir / "hardware/zorvik/cores/zorvik/usb_old.c";
+
+    // Absent: nothing to do, nothing made.
+    ASSERT_EQ(install_entry(dir.c_str(), marker), 0) << failure_message();
+    EXPECT_FALSE(is_directory(dir / "hardware"));
+
+    make_tree(dir / "hardware/zorvik/cores/zorvik/");
+    write_file(old_file, "left by an earlier install\n");
+    ASSERT_EQ(install_entry(dir.c_str(), marker), 0) << failure_message();
+    EXPECT_FALSE(file_exists(old_file));
+    EXPECT_TRUE(is_directory(dir / "hardware/zorvik/cores/zorvik"));
+
+    // A folder of that name is not a core file and stays.
+    make_tree(old_file + "/");
+    ASSERT_EQ(install_entry(dir.c_str(), marker), 0) << failure_message();
+    EXPECT_TRUE(is_directory(old_file));
+    rmdir(old_file.c_str());
+
+    write_file(old_file, "left by an earlier install\n");
+    open_to_everyone(dir.path());
+    chmod((dir / "hardware/zorvik/cores/zorvik").c_str(), 0555);
+    int status = run_unprivileged([&] {
+        if (install_entry(dir.c_str(), marker) != -1)
+            return 1;
+        return std::string(failure_message()) == "Unable to delete \"hardware/zorvik/cores/zorvik/usb_old.c\"." ? 0
+                                                                                                              : 2;
+    });
+    chmod((dir / "hardware/zorvik/cores/zorvik").c_str(), 0777);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(file_exists(old_file));
+}
+
+// A release whose map lacks a key fails clearly instead of writing to the
+// Arduino folder itself.
+TEST_F(RulesTest, MissingLocationKeyFailsAndWritesNothing)
+{
+    recognise_as(dir, "9999");
+    const struct {
+        const char *name;
+        const char *key;
+    } cases[] = {
+        {"zorvik.exe", "TOOL_SUBDIR"},
+        {"cores/zorvik/binary.h", "CORES_SUBDIR"},
+        {"examples/Zorvik/Tutorial1/Blink/Blink.pde", "EXAMPLES_SUBDIR"},
+        {"libraries/Servo/Servo.h", "LIBRARY_SUBDIR"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(install_entry(dir.c_str(), entry(c.name)), -1) << c.name;
+        EXPECT_EQ(std::string(failure_message()),
+                  std::string("No location for \"") + c.key + "\" in this Arduino release.");
+    }
+    EXPECT_TRUE(files_below(dir).empty());
+}
+
+TEST_F(RulesTest, NoRecognisedReleaseFails)
+{
+    ASSERT_FALSE(recognise_arduino_folder(dir.c_str()));
+    EXPECT_EQ(install_entry(dir.c_str(), entry("1.0-rc1/keywords.txt")), -1);
+    EXPECT_EQ(std::string(failure_message()), "No supported Arduino release is recognised in \"" + dir.path() + "\".");
+    EXPECT_TRUE(files_below(dir).empty());
+}
+
+// The hint follows the kind of entry, also when writing it fails.
+TEST_F(RulesTest, FailedToolSetsTheHintAndFailedLibraryDoesNot)
+{
+    recognise_as(dir, "0022");
+    write_file(dir / "hardware", "a file where a folder belongs");
+    write_file(dir / "libraries", "a file where a folder belongs");
+    EXPECT_EQ(install_entry(dir.c_str(), entry("zorvik.exe")), -1);
+    EXPECT_STREQ(failure_message(), ("Unable to create directory \"" + dir.path() + "hardware/\".").c_str());
+    EXPECT_TRUE(antivirus_hint);
+    EXPECT_EQ(install_entry(dir.c_str(), entry("libraries/Servo/Servo.h")), -1);
+    EXPECT_STREQ(failure_message(), ("Unable to create directory \"" + dir.path() + "libraries/\".").c_str());
+    EXPECT_FALSE(antivirus_hint);
+}
