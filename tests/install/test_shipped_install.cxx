@@ -9,10 +9,21 @@
 #include <string>
 #include <vector>
 
+#include <ctype.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Browser.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_Window.H>
+#include <FL/Fl_Wizard.H>
 #include <gtest/gtest.h>
 
+#include "arduino/folder_page.h"
 #include "arduino/recognise.h"
+#include "install/install_run.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "payload/file_ops.h"
@@ -44,36 +55,32 @@ bool ends_with(const std::string &text, const std::string &tail)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The files and folders the release rules ask for, and a class archive whose
-// two tested members are the payload's own classes of that release.
+// A sample Arduino folder of the release, made by the project's script.
 void make_sample_arduino(const temp_dir &dir, const std::string &tag)
 {
-    for (const char *folder : {"lib/", "hardware/arduino/cores/", "libraries/", "hardware/tools/avr/bin/",
-                               "reference/", "examples/"})
-        make_tree(dir / folder);
-    for (const char *file : {"arduino.exe", "rxtxSerial.dll", "cygwin1.dll", "lib/core.jar", "lib/RXTXcomm.jar",
-                             "lib/keywords.txt", "hardware/arduino/boards.txt"})
-        write_file(dir / file, std::string("sample ") + file + "\n");
-    temp_dir src;
-    make_tree(src / "META-INF/");
-    make_tree(src / "processing/app/");
-    write_file(src / "META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n");
-    for (const char *name : {"Base.class", "Editor.class"}) {
-        int index = find_payload_entry((tag + "/WINDOWS/processing/app/" + name).c_str());
-        ASSERT_GE(index, 0) << name;
-        write_file(src / (std::string("processing/app/") + name), bytes_of(index));
-    }
     int status = -1;
-    run_command("cd " + shell_quote(src.path()) + " && zip -q -X -r " + shell_quote(dir / "lib/pde.jar") +
-                    " META-INF processing",
+    run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " " + shell_quote(tag) + " " + shell_quote(dir.path()) +
+                    " >/dev/null",
                 &status);
     ASSERT_EQ(status, 0);
 }
 
+// Built once per process: the library ticks live in the library page's list.
+void ensure_wizard(void)
+{
+    static bool built = false;
+    if (built)
+        return;
+    build_wizard();
+    built = true;
+}
+
 struct ShippedInstall : ::testing::TestWithParam<const char *> {
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        build_wizard();
+        if (find_payload_entry((std::string(GetParam()) + "/WINDOWS/directory_criteria.txt").c_str()) < 0)
+            GTEST_SKIP() << "the shipped payload does not hold release " << GetParam() << " yet";
+        ensure_wizard();
         library_list->check_all();
     }
     void TearDown() override { file_ops = real_file_ops; }
@@ -89,8 +96,6 @@ TEST_P(ShippedInstall, CountsOfEveryKindOfEntry)
     };
     const counts expected = tag == "0022" ? counts{369, 95, 1, 165} : counts{339, 98, 1, 192};
 
-    if (find_payload_entry((tag + "/WINDOWS/directory_criteria.txt").c_str()) < 0)
-        GTEST_SKIP() << "the shipped payload does not hold release " << tag << " yet";
     temp_dir dir;
     make_sample_arduino(dir, tag);
     ASSERT_TRUE(recognise_arduino_folder(dir.c_str()));
@@ -150,6 +155,51 @@ TEST_P(ShippedInstall, CountsOfEveryKindOfEntry)
     // An installed folder is recognised again as the same release.
     EXPECT_TRUE(recognise_arduino_folder(dir.c_str()));
     EXPECT_EQ(std::string(version_tag()), tag);
+}
+
+// The whole catalogue through the window: Install on the install page ends on
+// the final page, and the destinations table's entries are in place.
+TEST_P(ShippedInstall, WindowRunEndsOnTheFinalPage)
+{
+    const std::string tag = GetParam();
+    temp_dir dir;
+    make_sample_arduino(dir, tag);
+    ASSERT_TRUE(recognise_arduino_folder(dir.c_str()));
+    snprintf(arduino_folder, sizeof arduino_folder, "%s", dir.c_str());
+    wizard_window->show();
+    Fl_Widget *install_page = install_button->parent();
+    wizard->value(install_page);
+    install_button->do_callback();
+    // Bounded by iterations, not by time.
+    for (int i = 0; i < 100000 && wizard->value() == install_page; i++) {
+        ASSERT_STRNE(status_line->label(), "ERROR !!!") << message_box->label();
+        Fl::wait(0.01);
+    }
+    EXPECT_EQ(wizard->value(), wizard->child(wizard->children() - 1));
+    EXPECT_EQ(install_position, PAYLOAD_COUNT);
+    EXPECT_EQ(progress_bar->value(), 0);
+
+    const std::map<std::string, std::string> table = {
+        {"zorvik.exe", "hardware/tools/avr/bin/zorvik.exe"},
+        {"0022/Editor.java", "src/Editor.java"},
+        {tag + "/keywords.txt", "lib/keywords.txt"},
+        {"cores/zorvik/binary.h", "hardware/zorvik/cores/zorvik/binary.h"},
+        {"0022/libraries/ArduinoTestSuite/ArduinoTestSuite.h", "libraries/ArduinoTestSuite/ArduinoTestSuite.h"},
+        {"examples/Zorvik/Tutorial1/Blink/Blink.pde", "examples/Zorvik/Tutorial1/Blink/Blink.pde"},
+        {"1.0-rc1/examples/1.Basics/Blink/Blink.pde", "examples/1.Basics/Blink/Blink.pde"},
+        {tag + "/boards.txt", "hardware/zorvik/boards.txt"},
+    };
+    for (const auto &row : table) {
+        int index = find_payload_entry(row.first.c_str());
+        ASSERT_GE(index, 0) << row.first;
+        if (row.first.rfind(tag + "/", 0) == 0 || !isdigit((unsigned char)row.first[0])) {
+            EXPECT_EQ(read_file(dir / row.second), bytes_of(index)) << row.first;
+        }
+    }
+    int index = find_payload_entry((tag + "/WINDOWS/processing/app/Base.class").c_str());
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(run_command("unzip -p " + shell_quote(dir / "lib/pde.jar") + " processing/app/Base.class"),
+              bytes_of(index));
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, ShippedInstall, ::testing::Values("0022", "1.0-rc1"));
