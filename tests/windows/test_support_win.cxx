@@ -1,6 +1,7 @@
 // The test helpers of tests/support/test_support.h for the Windows test
 // programs, on the Windows C runtime and kernel calls.
 #include "test_support.h"
+#include "posix_calls.h"
 
 #include <direct.h>
 #include <stdio.h>
@@ -129,6 +130,12 @@ int run_in_child(const std::function<int()> &)
 int run_unprivileged(const std::function<int()> &)
 {
     ADD_FAILURE() << "run_unprivileged needs fork, which Windows lacks";
+    return -1;
+}
+
+int symlink(const char *, const char *)
+{
+    ADD_FAILURE() << "symlink is a POSIX call";
     return -1;
 }
 
