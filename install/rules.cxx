@@ -158,14 +158,13 @@ int install_entry(const char *root, int index)
     }
 
     // The tag has at most 63 characters, so each of these fits.
-    char release[80], board_list[96], windows[96], libraries[96], examples[96];
+    char release[80], board_list[96], keywords[96], windows[96], libraries[96], examples[96];
     snprintf(release, sizeof release, "%s/", tag);
     snprintf(board_list, sizeof board_list, "%s/boards.txt", tag);
+    snprintf(keywords, sizeof keywords, "%s/keywords.txt", tag);
     snprintf(windows, sizeof windows, "%s/WINDOWS/", tag);
     snprintf(libraries, sizeof libraries, "%s/libraries/", tag);
     snprintf(examples, sizeof examples, "%s/examples/", tag);
-    char keywords[96];
-    snprintf(keywords, sizeof keywords, "%s/keywords.txt", tag);
 
     if (name[0] >= '0' && name[0] <= '9' && strncmp(name, tag, tag_length) != 0)
         return 0;
