@@ -3,7 +3,7 @@
 # Windows builds of FLTK, libzip and libpng) and runs them under Wine.
 #   sh scripts/windows-test.sh [build folder]      default: build-windows/
 # Exits with 77, the skip status, when MinGW-w64, its zlib, Wine or icoutils is
-# missing; "sh scripts/deps.sh windows" installs them.
+# missing (Debian: g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine icoutils).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-windows}

@@ -11,15 +11,22 @@ case $prefix in
     *) prefix=$(pwd)/$prefix ;;
 esac
 export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko install prompts, and no window: console programs need no X.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
+# Wine links the user's documents and other folders to $HOME and puts menu
+# entries below it: a home of its own beside the prefix keeps all that in the
+# build folder.
+export HOME="$prefix.home"
+mkdir -p "$HOME"
+# No Mono or Gecko install prompts, no menu entries, and no window: console
+# programs need no X.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 
 if [ "${1:-}" = --init ]; then
     # A fresh prefix every time, so that no run sees what an earlier one installed.
     if [ -d "$prefix" ]; then
         wineserver -k 2>/dev/null || true
-        rm -rf "$prefix"
+        rm -rf "$prefix" "$HOME"
+        mkdir -p "$HOME"
     fi
     mkdir -p "$prefix"
     wine wineboot --init >/dev/null 2>&1
