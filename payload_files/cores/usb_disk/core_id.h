@@ -1,0 +1,12 @@
+/* core_id.h - which USB type this core folder is
+ *
+ * Zorvik core for Arduino. Copyright (c) Zorvik Labs.
+ * Free to use, copy and change; keep this notice.
+ */
+
+#ifndef CORE_ID_H
+#define CORE_ID_H
+
+#define CORE_USB_TYPE "USB_DISK"
+#define USB_DISK_CORE 1
+#endif

@@ -1,0 +1,24 @@
+/*
+  ElapsedBlink
+
+  Blinks the LED without delay(), so loop() stays free for other work. An
+  elapsedMillis variable counts up by itself.
+
+  This example is free to copy and change.
+*/
+
+const int ledPin = 11;
+elapsedMillis sinceBlink;
+int ledState = LOW;
+
+void setup() {
+  pinMode(ledPin, OUTPUT);
+}
+
+void loop() {
+  if (sinceBlink >= 500) {
+    sinceBlink = 0;
+    ledState = !ledState;
+    digitalWrite(ledPin, ledState);
+  }
+}
