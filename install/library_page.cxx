@@ -111,13 +111,13 @@ void show_library_details(int index)
     if (library_page)
         library_page->redraw();
 
-    description_text[0] = '\0';
+    size_t length = 0;
     if (description_entry >= 0) {
         uint32_t size = payload_sizes[description_entry];
-        int length = size < MAX_DESCRIPTION ? (int)size : MAX_DESCRIPTION;
-        snprintf(description_text, sizeof description_text, "%.*s", length,
-                 (const char *)payload_data[description_entry]);
+        length = size < (uint32_t)MAX_DESCRIPTION ? size : (size_t)MAX_DESCRIPTION;
+        memcpy(description_text, payload_data[description_entry], length);
     }
+    description_text[length] = '\0';
     description_box->label(description_text);
 }
 
