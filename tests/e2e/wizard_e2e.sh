@@ -4,16 +4,18 @@
 # checks every file, archive member and board line on disk, and that nothing
 # was written anywhere else.
 #
-# usage: wizard_e2e.sh PROGRAM TOP WORK STORE MODE RELEASE
-#   PROGRAM  the installer built for this test (its INF store is STORE)
+# usage: wizard_e2e.sh PROGRAM TOP WORK STORE USB MODE RELEASE
+#   PROGRAM  the installer built for this test (its INF store is STORE, its
+#            USB devices folder USB)
 #   TOP      the source tree (payload_files/, scripts/make-sample-arduino.sh)
 #   WORK     a folder of this test's own; emptied first, screenshots land in it
 #   STORE    the system INF store the test build uses
+#   USB      the folder of USB devices the test build looks at
 #   MODE     skip (Skip Driver Install) or install (Next installs the driver)
 #   RELEASE  the Arduino release of the sample folder (0022 or 1.0-rc1)
 set -u
 
-program=$1 top=$2 work=$3 store=$4 mode=$5 release=$6
+program=$1 top=$2 work=$3 store=$4 usb=$5 mode=$6 release=$7
 payload=$top/payload_files
 list=$payload/payload.list
 shots=$work/shots
@@ -67,6 +69,20 @@ rm -rf "$work"
 mkdir -p "$shots" "$home/.config" "$tmp" "$cwd" || fail "cannot make $work"
 rm -rf "$store" && mkdir -p "$store" || fail "cannot empty the store $store"
 printf 'XDG_DOCUMENTS_DIR="$HOME/%s"\n' "$docs_name" >"$home/.config/user-dirs.dirs"
+
+# In the install run a board with a CDC-ACM interface is attached and served
+# by the kernel's driver, so that Update Driver has a device to update.
+rm -rf "$usb" && mkdir -p "$usb" || fail "cannot empty the USB devices folder $usb"
+if [ "$mode" = install ]; then
+    mkdir -p "$usb/1-1" "$usb/1-1:1.0" "$usb/drivers/cdc_acm"
+    printf '16c0\n' >"$usb/1-1/idVendor"
+    printf '0483\n' >"$usb/1-1/idProduct"
+    printf '0100\n' >"$usb/1-1/bcdDevice"
+    printf '02\n' >"$usb/1-1:1.0/bInterfaceClass"
+    printf '02\n' >"$usb/1-1:1.0/bInterfaceSubClass"
+    printf '01\n' >"$usb/1-1:1.0/bInterfaceProtocol"
+    ln -s ../drivers/cdc_acm "$usb/1-1:1.0/driver"
+fi
 
 sh "$top/scripts/make-sample-arduino.sh" "$release" "$docs" >"$work/sample.log" 2>&1 ||
     fail "make-sample-arduino.sh failed: $(cat "$work/sample.log")"
@@ -195,6 +211,8 @@ back_label="172 330 66 13"
 middle_label="272 330 66 13"
 right_label="402 330 66 13"
 skip_label="332 267 126 13"
+update_label="42 267 96 13"
+status_area="34 94 432 148"
 title_area="10 6 380 22"
 
 # Polls the window until the shell condition holds; fails after $2 seconds.
@@ -251,6 +269,30 @@ next_page "folder page" 10
 # The sample folder is the documents folder, so Next is active at once.
 wait_for "active folder Next" 5 "is_dark $middle_label && is_dark $back_label && is_dark $right_label"
 shot folder-page
+
+# Back on the driver page, the check runs again without a second scan.
+click 205 336
+next_page "driver page again" 10
+if [ "$mode" = skip ]; then
+    wait_for "install state again" 10 \
+        "is_dark $skip_label && is_clear $update_label && is_dark $middle_label && is_dark $back_label"
+    shot driver-install-state-again
+    click 395 273
+else
+    [ "$(find "$store" -mindepth 1 | wc -l)" -eq 1 ] || fail "the store does not hold one INF after Next"
+    # Installed: Update Driver shown and, for root, active; no Skip.
+    wait_for "installed state" 10 \
+        "is_clear $skip_label && is_dark $update_label && is_dark $middle_label && is_dark $back_label"
+    shot driver-installed-state
+    status_before=$(signature $status_area)
+    click 90 273
+    wait_for "update result" 10 "[ \"\$(signature $status_area)\" != \"$status_before\" ]"
+    shot driver-updated
+    click 305 336
+fi
+next_page "folder page again" 10
+wait_for "active folder Next again" 5 "is_dark $middle_label"
+shot folder-page-again
 
 click 305 336
 next_page "library page" 10
