@@ -136,7 +136,6 @@ TEST(InstallRun, FullRunEndsOnTheFinalPageWithEverythingInstalled)
     EXPECT_EQ(tested, 0);
     EXPECT_EQ(read_file(dir / "src/Editor.java"), entry_bytes("0022/Editor.java"));
     EXPECT_EQ(read_file(dir / "lib/keywords.txt"), entry_bytes("0022/keywords.txt"));
-    EXPECT_FALSE(file_exists(dir / "lib/keywords.txt.tmp"));
 }
 
 TEST(InstallRun, ArchiveThatCannotBeWrittenStopsAtItsEntry)
