@@ -233,10 +233,21 @@ shot() {
 
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
 
-# Waits for another page: the header title differs from the one before.
+# Waits for another page: the header title differs from the one before, the
+# same in two grabs in a row (a grab may catch the window half drawn).
 title_before=
-remember_title() { title_before=$(signature $title_area); }
-title_changed() { [ "$(signature $title_area)" != "$title_before" ]; }
+title_last=
+remember_title() {
+    title_before=$(signature $title_area)
+    title_last=
+}
+title_changed() {
+    local now
+    now=$(signature $title_area)
+    [ "$now" != "$title_before" ] && [ "$now" = "$title_last" ] && return 0
+    title_last=$now
+    return 1
+}
 next_page() {
     wait_for "$1" "$2" title_changed
     # The page may still be drawing; take the state it settles in.
@@ -318,7 +329,10 @@ shot install-running
 # A failed run stays on the install page and gives Cancel back.
 final_or_failure() {
     title_changed && return 0
-    is_dark $right_label && { shot install-failed; fail "the install run stopped on the install page"; }
+    if [ "$title_last" = "$title_before" ] && is_dark $right_label; then
+        shot install-failed
+        fail "the install run stopped on the install page"
+    fi
     return 1
 }
 wait_for "final page" 60 final_or_failure
