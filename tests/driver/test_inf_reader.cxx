@@ -34,7 +34,7 @@ using lines = std::vector<std::string>;
 
 }  // namespace
 
-TEST(inf_reader, shipped_lines_come_out_as_windows_gives_them)
+TEST(inf_reader, driver_inf_lines_come_out_as_windows_gives_them)
 {
     inf_text *inf = inf_read_file(FIXTURE_DIR "cdc_acm_class.inf");
     ASSERT_NE(nullptr, inf);
@@ -156,8 +156,6 @@ TEST(inf_reader, windows_4_style_needs_a_windows_4_signature)
 TEST(inf_reader, the_shipped_driver_inf)
 {
     inf_text *inf = inf_read_file(PAYLOAD_DIR "cdc_acm_class.inf");
-    if (!inf && !file_exists(PAYLOAD_DIR "cdc_acm_class.inf"))
-        GTEST_SKIP() << "the payload holds no driver INF yet";
     ASSERT_NE(nullptr, inf);
     EXPECT_TRUE(inf_is_win4_style(inf));
     lines version = texts(inf, "Version");
