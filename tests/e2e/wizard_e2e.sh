@@ -59,7 +59,7 @@ if [ ! -s "$list" ]; then
     echo "e2e($mode): SKIPPED: $list is empty" >&2
     exit 77
 fi
-for tool in Xvfb xdotool import convert unzip cksum cmp; do
+for tool in Xvfb xdotool import convert zip unzip cksum cmp; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
@@ -460,29 +460,26 @@ else
         cmp -s "$payload/$inf" "$temp_dirs/$inf" || problem "no exact copy of $inf in $temp_dirs"
     done
     extra=$(cd "$temp_dirs" && find . -mindepth 1 | sed 's|^\./||' | grep -vxF "$infs")
-    [ -z "$extra" ] && : || problem "the temporary folder holds more than the INF copies: $extra"
+    [ -n "$extra" ] && problem "the temporary folder holds more than the INF copies: $extra"
 fi
 
-stored=$(find "$store" -mindepth 1)
+stored=$(find "$store" -mindepth 1 -printf '%P\n')
 if [ "$mode" = skip ]; then
     [ -z "$stored" ] || problem "the store holds $stored after Skip Driver Install"
 else
+    # One copy of each INF under a name of its own, oemN.inf, and nothing else.
     for inf in $infs; do
         copies=0
-        for f in "$store"/*; do
-            [ -f "$f" ] && cmp -s "$f" "$payload/$inf" && copies=$((copies + 1))
-        done
+        while IFS= read -r name; do
+            [ -f "$store/$name" ] && cmp -s "$store/$name" "$payload/$inf" && copies=$((copies + 1))
+        done <<<"$stored"
         [ "$copies" -eq 1 ] || problem "the store holds $copies copies of $inf"
     done
-    for f in $stored; do
-        case ${f##*/} in
-        oem[0-9]*.inf) [ -z "$(printf '%s' "${f##*/}" | sed 's/^oem[0-9]*\.inf$//')" ] ||
-            problem "store name ${f##*/} is not oemN.inf" ;;
-        *) problem "store name ${f##*/} is not oemN.inf" ;;
-        esac
-    done
-    [ "$(printf '%s\n' "$stored" | grep -c .)" -eq "$(printf '%s\n' $infs | grep -c .)" ] ||
-        problem "the store holds $(printf '%s' "$stored" | tr '\n' ' ')"
+    while IFS= read -r name; do
+        [[ $name =~ ^oem[0-9]+\.inf$ ]] || problem "store name $name is not oemN.inf"
+    done <<<"$stored"
+    [ "$(grep -c . <<<"$stored")" -eq "$(grep -c . <<<"$infs")" ] ||
+        problem "the store holds $(tr '\n' ' ' <<<"$stored")"
 fi
 
 # Nothing written elsewhere: every change below the test home lies in the
