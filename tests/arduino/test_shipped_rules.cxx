@@ -20,15 +20,16 @@ namespace {
 
 struct member_numbers {
     const char *tag, *member;
-    uint32_t n1, n2, n3, n4;
+    uint32_t n1, n2;
 };
 
-// The release's own members (N1, N2) and this payload's replacements (N3, N4).
+// Checksum and size of each member as the release ships it. The other pair of
+// each line belongs to this payload's replacement class of the same name.
 const member_numbers numbers[] = {
-    {"0022", "processing/app/Base.class", 2140901068u, 37991, 1273361413u, 38766},
-    {"0022", "processing/app/Editor.class", 128901874u, 38274, 1217773611u, 40942},
-    {"1.0-rc1", "processing/app/Base.class", 905554177u, 38379, 3367120900u, 39320},
-    {"1.0-rc1", "processing/app/Editor.class", 1658854732u, 38988, 3923818669u, 41673},
+    {"0022", "processing/app/Base.class", 2140901068u, 37991},
+    {"0022", "processing/app/Editor.class", 128901874u, 38274},
+    {"1.0-rc1", "processing/app/Base.class", 905554177u, 38379},
+    {"1.0-rc1", "processing/app/Editor.class", 1658854732u, 38988},
 };
 
 const char *const releases[] = {"0022", "1.0-rc1"};
@@ -134,8 +135,17 @@ void make_jar(const std::string &folder, const std::vector<std::pair<std::string
         throw std::runtime_error("zip or unzip -t failed");
 }
 
-// The two members of a release with its own numbers, or with those of the
-// replacements; forged once and kept.
+// The payload's replacement class for a member of a release.
+std::string replacement(const std::string &tag, const std::string &member)
+{
+    int entry = find_payload_entry((tag + "/WINDOWS/" + member).c_str());
+    if (entry < 0)
+        throw std::runtime_error("no payload entry for " + member);
+    return std::string((const char *)payload_data[entry], payload_sizes[entry]);
+}
+
+// The two members of a release: forged to its own numbers (once, then kept),
+// or the payload's replacement classes.
 std::vector<std::pair<std::string, std::string>> release_members(const std::string &tag, bool replaced)
 {
     static std::map<std::pair<std::string, bool>, std::vector<std::pair<std::string, std::string>>> made;
@@ -146,7 +156,7 @@ std::vector<std::pair<std::string, std::string>> release_members(const std::stri
     for (const auto &n : numbers) {
         if (tag != n.tag)
             continue;
-        out.push_back({n.member, replaced ? forge(n.n4, n.n3, seed++) : forge(n.n2, n.n1, seed++)});
+        out.push_back({n.member, replaced ? replacement(tag, n.member) : forge(n.n2, n.n1, seed++)});
     }
     return out;
 }
@@ -161,12 +171,11 @@ std::string other_release(const std::string &tag)
     return tag == "0022" ? "1.0-rc1" : "0022";
 }
 
-// Until the payload holds the release rules files there is nothing to prove.
 struct ShippedRules : ::testing::Test {
     void SetUp() override
     {
-        if (rules_of("0022") < 0 && rules_of("1.0-rc1") < 0)
-            GTEST_SKIP() << "payload_files/ holds no release rules yet";
+        for (const char *tag : releases)
+            ASSERT_GE(rules_of(tag), 0) << "no rules file for " << tag;
     }
 };
 
@@ -186,6 +195,18 @@ TEST_F(ShippedRules, EachReleaseAsItShipsIsRecognisedAsItselfOnly)
         temp_dir dir;
         make_layout(dir.path());
         make_jar(dir.path(), release_members(tag, false));
+        EXPECT_TRUE(recognise_arduino_folder(dir.c_str())) << tag;
+        EXPECT_EQ(std::string(version_tag()), tag);
+        EXPECT_FALSE(check_release_rules(dir.c_str(), rules_of(other_release(tag)))) << tag;
+    }
+}
+
+TEST_F(ShippedRules, EachReleaseWithThePayloadsClassesIsRecognisedAsItselfOnly)
+{
+    for (const char *tag : releases) {
+        temp_dir dir;
+        make_layout(dir.path());
+        make_jar(dir.path(), release_members(tag, true));
         EXPECT_TRUE(recognise_arduino_folder(dir.c_str())) << tag;
         EXPECT_EQ(std::string(version_tag()), tag);
         EXPECT_FALSE(check_release_rules(dir.c_str(), rules_of(other_release(tag)))) << tag;
@@ -254,16 +275,13 @@ TEST_F(ShippedRules, TheSampleFolderOfEachReleaseHoldsThePayloadsClasses)
         std::string folder = dir / "arduino/";
         EXPECT_TRUE(recognise_arduino_folder(folder.c_str())) << tag;
         EXPECT_EQ(std::string(version_tag()), tag);
+        EXPECT_FALSE(check_release_rules(folder.c_str(), rules_of(other_release(tag)))) << tag;
         // The members are the payload's own replacement classes, byte for byte.
         for (const auto &n : numbers) {
             if (std::string(n.tag) != tag)
                 continue;
-            int entry = find_payload_entry((std::string(tag) + "/WINDOWS/" + n.member).c_str());
-            ASSERT_GE(entry, 0) << n.member;
-            std::string payload((const char *)payload_data[entry], payload_sizes[entry]);
-            EXPECT_EQ(payload.size(), n.n4) << n.member;
-            EXPECT_EQ(checksum_of(payload), n.n3) << n.member;
-            EXPECT_EQ(run_command("unzip -p " + shell_quote(folder + "lib/pde.jar") + " " + n.member), payload);
+            EXPECT_EQ(run_command("unzip -p " + shell_quote(folder + "lib/pde.jar") + " " + n.member),
+                      replacement(tag, n.member));
         }
         // Java's own tool reads the archive too.
         std::string listing = run_command("jar tf " + shell_quote(folder + "lib/pde.jar"), &status);
@@ -291,11 +309,16 @@ TEST_F(ShippedRules, TheRulesFilesHoldTheFifteenLines)
         common += std::string("dir:") + dir + "\n";
     for (const char *tag : releases) {
         std::string expected = common;
+        // The second pair is the checksum and size of the payload's class.
         for (const auto &n : numbers) {
-            if (std::string(n.tag) == tag)
-                expected += "zipcksum:lib/pde.jar " + std::to_string(n.n1) + " " + std::to_string(n.n2) + " " +
-                            std::to_string(n.n3) + " " + std::to_string(n.n4) + " " + n.member + "\n";
+            if (std::string(n.tag) != tag)
+                continue;
+            std::string ours = replacement(tag, n.member);
+            expected += "zipcksum:lib/pde.jar " + std::to_string(n.n1) + " " + std::to_string(n.n2) + " " +
+                        std::to_string(checksum_of(ours)) + " " + std::to_string(ours.size()) + " " + n.member +
+                        "\n";
         }
+        expected += "\n";  // the final empty line
         EXPECT_EQ(entry_text(rules_of(tag)), expected) << tag;
     }
     EXPECT_STREQ(supported_versions_text(), "0022, 1.0-rc1");
