@@ -283,7 +283,19 @@ static int write_new_file(const std::string &path, const std::string &bytes)
 static bool linux_copy_inf_to_store(const char *path)
 {
     std::string bytes;
-    if (!read_whole_file(path, bytes) || make_store_folder() != 0) {
+    if (!read_whole_file(path, bytes)) {
+        copy_error = errno;
+        return false;
+    }
+    // Only an INF the store's readers can open goes in.
+    inf_text *inf = inf_parse(bytes.data(), bytes.size());
+    bool win4 = inf && inf_is_win4_style(inf);
+    inf_free(inf);
+    if (!win4) {
+        copy_error = EINVAL;
+        return false;
+    }
+    if (make_store_folder() != 0) {
         copy_error = errno;
         return false;
     }

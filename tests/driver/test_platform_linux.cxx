@@ -190,6 +190,11 @@ TEST_F(linux_platform, a_failed_copy_gives_errno_and_its_text)
     EXPECT_EQ(strlen(strerror(ENOENT)), driver_platform.error_text(ENOENT, text, sizeof text));
     EXPECT_STREQ(strerror(ENOENT), text);
 
+    write_file(temp / "unsigned.inf", "[Version]\r\nClass=Ports\r\n");
+    EXPECT_FALSE(driver_platform.copy_inf_to_store((temp / "unsigned.inf").c_str()));
+    EXPECT_EQ((unsigned long)EINVAL, driver_platform.last_error());
+    EXPECT_FALSE(is_directory(store_folder()));
+
     write_file(store / "file", "a file where the store's folder should be");
     set_inf_store_root((store / "file/inf/").c_str());
     EXPECT_FALSE(driver_platform.copy_inf_to_store(FIXTURE_DIR "cdc_acm_class.inf"));
