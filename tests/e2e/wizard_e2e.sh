@@ -59,6 +59,13 @@ if [ ! -s "$list" ]; then
     echo "e2e($mode): SKIPPED: $list is empty" >&2
     exit 77
 fi
+# Installing the driver takes the rights of root; without them the driver
+# page offers only Skip Driver Install.
+if [ "$(id -u)" -eq 0 ]; then admin=1; else admin=0; fi
+if [ "$mode" = install ] && [ "$admin" = 0 ]; then
+    echo "e2e($mode): SKIPPED: installing the driver needs root" >&2
+    exit 77
+fi
 for tool in Xvfb xdotool import convert zip unzip cksum cmp; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
@@ -264,11 +271,12 @@ remember_title
 click 305 336
 next_page "driver page" 10
 shot driver-page
-# As root the installer may install drivers: Skip Driver Install appears and
-# Next, Back and Cancel become active once the check has looked at the store.
+# Once the check has looked at the store, Skip Driver Install appears and
+# Back and Cancel become active; Next too for root, who may install drivers.
+if [ "$admin" = 1 ]; then next_state=is_dark; else next_state=is_clear; fi
 wait_for "driver check result" 30 \
-    "is_dark $skip_label && is_dark $middle_label && is_dark $back_label && is_dark $right_label"
-shot driver-install-state
+    "is_dark $skip_label && $next_state $middle_label && is_dark $back_label && is_dark $right_label"
+shot "driver-$([ "$admin" = 1 ] && echo install || echo administrator)-state"
 [ -z "$(ls -A "$store")" ] || fail "the driver check wrote into the store"
 
 if [ "$mode" = skip ]; then
@@ -286,8 +294,8 @@ click 205 336
 next_page "driver page again" 10
 if [ "$mode" = skip ]; then
     wait_for "install state again" 10 \
-        "is_dark $skip_label && is_clear $update_label && is_dark $middle_label && is_dark $back_label"
-    shot driver-install-state-again
+        "is_dark $skip_label && is_clear $update_label && $next_state $middle_label && is_dark $back_label"
+    shot "driver-$([ "$admin" = 1 ] && echo install || echo administrator)-state-again"
     click 395 273
 else
     [ "$(find "$store" -mindepth 1 | wc -l)" -eq 1 ] || fail "the store does not hold one INF after Next"
