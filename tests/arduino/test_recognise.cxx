@@ -203,6 +203,23 @@ TEST(Rules, AFolderTextIsCutAt731Characters)
     EXPECT_TRUE(check_case(folder + "nothing-here/", "present"));
 }
 
+TEST(Rules, AJoinedPathIsCutAt770Characters)
+{
+    // 731 characters of folder and 39 of the argument make 770; the rest of
+    // the argument is not part of the path that is tested.
+    temp_dir dir;
+    make_tree(dir / "sub");
+    std::string folder = dir.path();
+    while (folder.size() < 730)
+        folder += "./";
+    if (folder.size() == 730)
+        folder += "/";
+    EXPECT_FALSE(check_case(folder, "cut_at_770"));
+    write_file(dir / ("sub/" + std::string(35, 'n')), "");
+    EXPECT_TRUE(check_case(folder, "cut_at_770"));
+    EXPECT_FALSE(check_case(dir.path(), "cut_at_770")) << "a short folder tests the whole argument";
+}
+
 TEST(Rules, BadIndexesFail)
 {
     EXPECT_FALSE(check_release_rules("/", -1));
