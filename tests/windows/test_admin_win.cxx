@@ -1,7 +1,8 @@
 // The administrator check against the system's own answers: the membership
-// test of the same token, and tokens in which the Administrators group is
-// present for denial only.
+// test of the same token, a token in which the Administrators group is
+// present for denial only, and thread tokens that cannot serve the check.
 #include <windows.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -87,4 +88,52 @@ TEST(Administrator, GroupForDenialOnlyIsNoAdministrator)
     CloseHandle(impersonation);
     CloseHandle(restricted);
     CloseHandle(token);
+}
+
+TEST(Administrator, ThreadTokenAtIdentificationLevelIsNoAdministrator)
+{
+    if (!member_of_admins(nullptr))
+        GTEST_SKIP() << "the test user is no administrator";
+    HANDLE token = process_token(TOKEN_DUPLICATE | TOKEN_QUERY);
+    HANDLE identification = nullptr;
+    ASSERT_TRUE(DuplicateToken(token, SecurityIdentification, &identification));
+    ASSERT_TRUE(SetThreadToken(nullptr, identification));
+    // The thread's token opens, but cannot become an impersonation token: the
+    // check ends there, though the process token would have passed.
+    HANDLE opened = nullptr;
+    ASSERT_TRUE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY | TOKEN_DUPLICATE, TRUE, &opened));
+    HANDLE raised = nullptr;
+    EXPECT_FALSE(DuplicateToken(opened, SecurityImpersonation, &raised));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_BAD_IMPERSONATION_LEVEL);
+    EXPECT_FALSE(is_administrator());
+    EXPECT_TRUE(RevertToSelf());
+    CloseHandle(opened);
+    CloseHandle(identification);
+    CloseHandle(token);
+}
+
+TEST(Administrator, ThreadTokenThatCannotBeOpenedGivesNoWithoutTheProcessToken)
+{
+    if (!member_of_admins(nullptr))
+        GTEST_SKIP() << "the test user is no administrator";
+    // A thread token whose own access list lets everyone impersonate with it
+    // and nothing more, so opening it for query and duplication is refused.
+    PSECURITY_DESCRIPTOR only_impersonate = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x0004;;;WD)", SDDL_REVISION_1,
+                                                                     &only_impersonate, nullptr));
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, only_impersonate, FALSE};
+    HANDLE token = process_token(TOKEN_DUPLICATE | TOKEN_QUERY);
+    HANDLE guarded = nullptr;
+    ASSERT_TRUE(DuplicateTokenEx(token, TOKEN_IMPERSONATE | TOKEN_QUERY | TOKEN_DUPLICATE, &attributes,
+                                 SecurityImpersonation, TokenImpersonation, &guarded));
+    ASSERT_TRUE(SetThreadToken(nullptr, guarded));
+    HANDLE opened = nullptr;
+    EXPECT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY | TOKEN_DUPLICATE, TRUE, &opened));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(is_administrator()) << "no fall-back to the process token after ERROR_ACCESS_DENIED";
+    EXPECT_TRUE(RevertToSelf());
+    EXPECT_TRUE(is_administrator());
+    CloseHandle(guarded);
+    CloseHandle(token);
+    LocalFree(only_impersonate);
 }
