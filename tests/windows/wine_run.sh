@@ -21,16 +21,29 @@ mkdir -p "$HOME"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 
+# Debian's wineserver keeps its socket in a folder wine-XXXXXX of the
+# temporary folder, named in the prefix's file "wineserver", and leaves it
+# behind; once the server has ended, that folder goes.
+remove_server_folder() {
+    name=$(cat "$prefix/wineserver" 2>/dev/null || true)
+    case $name in
+        wine-??????) rm -rf "${TMPDIR:-/tmp}/$name" ;;
+    esac
+}
+
 if [ "${1:-}" = --init ]; then
     # A fresh prefix every time, so that no run sees what an earlier one installed.
     if [ -d "$prefix" ]; then
         wineserver -k 2>/dev/null || true
+        wineserver -w
+        remove_server_folder
         rm -rf "$prefix" "$HOME"
         mkdir -p "$HOME"
     fi
     mkdir -p "$prefix"
     wine wineboot --init >/dev/null 2>&1
     wineserver -w
+    remove_server_folder
     if [ ! -f "$prefix/system.reg" ] || [ ! -d "$prefix/drive_c/windows/inf" ]; then
         echo "wine_run: the Wine prefix $prefix was not made" >&2
         exit 1
@@ -41,4 +54,5 @@ fi
 wine "$@"
 status=$?
 wineserver -w
+remove_server_folder
 exit $status
