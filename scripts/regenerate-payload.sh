@@ -13,7 +13,8 @@
 #
 # The source folder (default: payload_files/) holds the files that are not
 # derived and payload.list. Needs javac, g++-mingw-w64-x86-64-posix,
-# ImageMagick and fonts-dejavu-core; the normal build needs none of them.
+# ImageMagick and fonts-dejavu-core, and gcc-avr with avr-libc to check
+# that the cores and sketches build; the normal build needs none of them.
 set -eu
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -101,6 +102,13 @@ if ! cmp -s "$stage/files" "$stage/listed"; then
     exit 1
 fi
 echo "$(wc -l < "$stage/listed") entries"
+
+# --- the C and C++ sources build (needs gcc-avr and avr-libc) ------------
+if command -v avr-gcc > /dev/null 2>&1; then
+    bash "$repo/payload_src/check-sketches.sh" "$out"
+else
+    echo "regenerate-payload: no avr-gcc, cores and sketches not built (apt-get install gcc-avr avr-libc)" >&2
+fi
 
 # --- into place ----------------------------------------------------------
 old=$stage/old

@@ -21,8 +21,13 @@ static uint32_t sector_address(uint16_t sector)
 void disk_read_sector(uint16_t sector, uint8_t *out)
 {
     uint32_t address = sector_address(sector);
-    for (uint16_t i = 0; i < 512; i++)
+    for (uint16_t i = 0; i < 512; i++) {
+#if FLASHEND > 0xFFFF
         out[i] = pgm_read_byte_far(address + i);
+#else
+        out[i] = pgm_read_byte((uint16_t)(address + i));
+#endif
+    }
 }
 
 /* Writing needs the bootloader's SPM entry, which sits in the boot section. */

@@ -4,6 +4,7 @@
  * Free to use, copy and change; keep this notice.
  */
 
+#include <avr/interrupt.h>
 #include "usb_common.h"
 #include "usb_private.h"
 #include "keylayouts.h"

@@ -4,6 +4,7 @@
  * Free to use, copy and change; keep this notice.
  */
 
+#include <avr/interrupt.h>
 #include "usb_api.h"
 #include "wiring.h"
 

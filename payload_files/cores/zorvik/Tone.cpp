@@ -7,6 +7,31 @@
 #include <avr/interrupt.h>
 #include "wiring_private.h"
 
+void noTone(uint8_t pin);
+
+/* Timer 3 makes the tone; the Zorvik 16 has no timer 3 and uses timer 1. */
+#ifdef TCCR3A
+#define TONE_TCCRA TCCR3A
+#define TONE_TCCRB TCCR3B
+#define TONE_OCRA OCR3A
+#define TONE_TIMSK TIMSK3
+#define TONE_WGM _BV(WGM32)
+#define TONE_CLK1 _BV(CS30)
+#define TONE_CLK64 (_BV(CS31) | _BV(CS30))
+#define TONE_IRQ _BV(OCIE3A)
+#define TONE_VECTOR TIMER3_COMPA_vect
+#else
+#define TONE_TCCRA TCCR1A
+#define TONE_TCCRB TCCR1B
+#define TONE_OCRA OCR1A
+#define TONE_TIMSK TIMSK1
+#define TONE_WGM _BV(WGM12)
+#define TONE_CLK1 _BV(CS10)
+#define TONE_CLK64 (_BV(CS11) | _BV(CS10))
+#define TONE_IRQ _BV(OCIE1A)
+#define TONE_VECTOR TIMER1_COMPA_vect
+#endif
+
 static volatile uint8_t *tone_port;
 static uint8_t tone_mask;
 static volatile uint32_t tone_toggles;
@@ -23,28 +48,28 @@ void tone(uint8_t pin, uint16_t frequency, uint32_t duration)
     tone_mask = zorvik_pin_mask[pin];
     tone_toggles = duration ? 2UL * frequency * duration / 1000 : 0;
     uint32_t ticks = F_CPU / 2 / frequency;
-    uint8_t prescale = _BV(CS30);
+    uint8_t prescale = TONE_CLK1;
     if (ticks > 65535) {
         ticks /= 64;
-        prescale = _BV(CS31) | _BV(CS30);
+        prescale = TONE_CLK64;
     }
-    TCCR3A = 0;
-    TCCR3B = _BV(WGM32) | prescale;
-    OCR3A = ticks - 1;
-    TIMSK3 = _BV(OCIE3A);
+    TONE_TCCRA = 0;
+    TONE_TCCRB = TONE_WGM | prescale;
+    TONE_OCRA = ticks - 1;
+    TONE_TIMSK = TONE_IRQ;
 }
 
 void noTone(uint8_t pin)
 {
     if (pin != tone_pin)
         return;
-    TIMSK3 = 0;
+    TONE_TIMSK = 0;
     *tone_port &= ~tone_mask;
     tone_pin = 255;
     zorvik_pwm_init();
 }
 
-ISR(TIMER3_COMPA_vect)
+ISR(TONE_VECTOR)
 {
     *tone_port ^= tone_mask;
     if (tone_toggles && --tone_toggles == 0)

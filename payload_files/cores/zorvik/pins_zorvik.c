@@ -26,6 +26,25 @@ const uint8_t zorvik_pin_timer[] = {
     0, 0, 0, 0, TIMER0A, TIMER0B, 0, 0, 0, TIMER3A, TIMER4A, 0, TIMER4D, 0, TIMER1A, TIMER1B,
     TIMER1C, 0, 0, 0, 0, 0, 0, 0, 0 };
 const uint8_t zorvik_analog_channel[] = { 0, 1, 4, 5, 6, 7, 11, 12, 13, 8, 10, 9 };
+#elif defined(__AVR_AT90USB162__)
+/* Zorvik 16: port B is pins 0 to 7, port D pins 8 to 15, port C pins 16 to 20. */
+volatile uint8_t * const zorvik_port_out[] = {
+    &PORTB, &PORTB, &PORTB, &PORTB, &PORTB, &PORTB, &PORTB, &PORTB,
+    &PORTD, &PORTD, &PORTD, &PORTD, &PORTD, &PORTD, &PORTD, &PORTD,
+    &PORTC, &PORTC, &PORTC, &PORTC, &PORTC };
+volatile uint8_t * const zorvik_port_ddr[] = {
+    &DDRB, &DDRB, &DDRB, &DDRB, &DDRB, &DDRB, &DDRB, &DDRB,
+    &DDRD, &DDRD, &DDRD, &DDRD, &DDRD, &DDRD, &DDRD, &DDRD,
+    &DDRC, &DDRC, &DDRC, &DDRC, &DDRC };
+volatile uint8_t * const zorvik_port_in[] = {
+    &PINB, &PINB, &PINB, &PINB, &PINB, &PINB, &PINB, &PINB,
+    &PIND, &PIND, &PIND, &PIND, &PIND, &PIND, &PIND, &PIND,
+    &PINC, &PINC, &PINC, &PINC, &PINC };
+const uint8_t zorvik_pin_mask[] = {
+    1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128, 4, 16, 32, 64, 128 };
+const uint8_t zorvik_pin_timer[] = {
+    0, 0, 0, 0, 0, 0, 0, TIMER0A, TIMER0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, TIMER1B, TIMER1A, 0 };
+const uint8_t zorvik_analog_channel[] = { 0 };
 #else
 /* The at90usb chips: ports B, C, D, E and F in order, eight pins each. */
 #define P8(r) &r, &r, &r, &r, &r, &r, &r, &r

@@ -93,8 +93,10 @@ void init(void)
     TCCR0B = _BV(CS01) | _BV(CS00);
     TIMSK0 = _BV(TOIE0);
     zorvik_pwm_init();
-    /* ADC clock below 200 kHz */
+#ifdef ADCSRA
+    /* ADC clock below 200 kHz (the Zorvik 16 has no ADC) */
     ADCSRA = _BV(ADEN) | _BV(ADPS2) | _BV(ADPS1) | _BV(ADPS0);
+#endif
     usb_init();
 }
 

@@ -9,6 +9,7 @@
 
 #include <avr/io.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include "binary.h"
 #include "pins_arduino.h"
 
@@ -39,6 +40,10 @@ extern "C" {
 #define DEG_TO_RAD 0.017453292519943295769236907684886
 #define RAD_TO_DEG 57.295779513082320876798154814105
 
+/* stdlib.h declares abs(); the macro below takes over any type */
+#ifdef abs
+#undef abs
+#endif
 #define min(a, b) ((a) < (b) ? (a) : (b))
 #define max(a, b) ((a) > (b) ? (a) : (b))
 #define abs(x) ((x) > 0 ? (x) : -(x))
@@ -77,6 +82,7 @@ unsigned long millis(void);
 unsigned long micros(void);
 void delay(unsigned long ms);
 void delayMicroseconds(unsigned int us);
+unsigned long pulseIn(uint8_t pin, uint8_t state, unsigned long timeout);
 void shiftOut(uint8_t data_pin, uint8_t clock_pin, uint8_t bit_order, uint8_t value);
 uint8_t shiftIn(uint8_t data_pin, uint8_t clock_pin, uint8_t bit_order);
 void attachInterrupt(uint8_t number, void (*handler)(void), uint8_t mode);

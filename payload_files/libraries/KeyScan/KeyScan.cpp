@@ -5,6 +5,8 @@
 
 #include "KeyScan.h"
 
+#include <avr/pgmspace.h>
+
 static volatile char buffer[KEYSCAN_BUFFER];
 static volatile uint8_t head, tail;
 static uint8_t keyscan_data_pin;

@@ -31,7 +31,7 @@ int SerialFrames::receive(uint8_t *data, uint8_t size)
             int result = 0;
             if (used >= 2) {
                 uint16_t crc = crc16_update_block(0xFFFF, frame, used - 2);
-                if ((frame[used - 2] << 8 | frame[used - 1]) == crc && used - 2 <= size) {
+                if ((uint16_t)(frame[used - 2] << 8 | frame[used - 1]) == crc && (uint8_t)(used - 2) <= size) {
                     memcpy(data, frame, used - 2);
                     result = used - 2;
                 } else {

@@ -7,6 +7,7 @@
 #define ARDUINOTESTSUITE_H
 
 #include "WProgram.h"
+#include <stdio.h>
 
 /* Tests run on the board and report on the serial monitor:
  *
