@@ -2,8 +2,9 @@
 # Builds the Windows test programs with MinGW-w64 (logic only: Debian has no
 # Windows builds of FLTK, libzip and libpng) and runs them under Wine.
 #   sh scripts/windows-test.sh [build folder]      default: build-windows/
-# Exits with 77, the skip status, when MinGW-w64, its zlib, Wine or icoutils is
-# missing (Debian: g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine icoutils).
+# Exits with 77, the skip status, when MinGW-w64, its zlib or Wine is missing
+# (Debian: g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine); the icon
+# check also needs icoutils and fails without it.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-windows}
@@ -12,7 +13,7 @@ skip() {
     echo "windows-test: $1 is missing, so the Windows tests are skipped"
     exit 77
 }
-for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wine wineserver wrestool icotool; do
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wine wineserver; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool"
 done
 [ -f /usr/x86_64-w64-mingw32/lib/libz.a ] || skip "zlib for MinGW-w64 (libz-mingw-w64-dev)"

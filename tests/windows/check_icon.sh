@@ -6,6 +6,12 @@
 set -eu
 exe=$1
 ico=$2
+for tool in wrestool icotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "check_icon: $tool is missing (Debian package icoutils)" >&2
+        exit 1
+    fi
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
