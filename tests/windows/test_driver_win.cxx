@@ -292,3 +292,31 @@ TEST_F(DriverOnWindows, DeviceListMatchesTheSystemsOwn)
     EXPECT_EQ(seen, expected);
     printf("devices known to the system: %zu\n", seen.size());
 }
+
+TEST_F(DriverOnWindows, TemporaryFolderTooLongForItsBufferFallsBackToTheDriveRoot)
+{
+    // GetTempPathA takes the folder from TMP; one longer than the 1024-byte
+    // buffer is refused, and the copies go to "C:\" instead.
+    char old_tmp[MAX_PATH * 8] = "";
+    DWORD had_tmp = GetEnvironmentVariableA("TMP", old_tmp, sizeof old_tmp);
+    std::string long_folder = "C:\\" + std::string(1100, 't');
+    ASSERT_TRUE(SetEnvironmentVariableA("TMP", long_folder.c_str()));
+    char folder[TEMP_FOLDER_SIZE];
+    bool refused = !driver_platform.temp_folder(folder, sizeof folder);
+
+    // A fresh run's list, then the earlier one back.
+    driver_inf_list kept = driver_infs;
+    driver_infs.count = 0;
+    int count = prepare_inf_copies();
+    std::string path = count > 0 ? driver_infs.entry[0].path : "";
+    for (int i = 0; i < driver_infs.count; i++)
+        free(driver_infs.entry[i].path);
+    driver_infs = kept;
+    SetEnvironmentVariableA("TMP", had_tmp ? old_tmp : nullptr);
+
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(path, "C:\\cdc_acm_class.inf");
+    EXPECT_EQ(read_file("C:\\cdc_acm_class.inf"), entry_bytes("cdc_acm_class.inf"));
+    DeleteFileA("C:\\cdc_acm_class.inf");
+}
