@@ -4,7 +4,9 @@
 // Windows code and text, and the device list.
 #include <windows.h>
 #include <setupapi.h>
+#include <cfgmgr32.h>
 
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -251,24 +253,41 @@ TEST_F(DriverOnWindows, FailedCopyReportsTheWindowsCodeAndText)
     EXPECT_EQ(driver_infs.entry[1].installed, 0);
 }
 
+// What the system tells of one device: its two ID lists, its configuration
+// flags and whether it is known but not attached, as one line.
+std::string describe(bool ids_read, const char *ids, bool compatible_read, const char *compatible,
+                     bool flags_read, uint32_t flags, bool detached)
+{
+    char flag_text[32];
+    snprintf(flag_text, sizeof flag_text, "%08X", (unsigned)flags);
+    return std::string(ids_read ? ids : "<none>") + " | " + (compatible_read ? compatible : "<none>") + " | " +
+           (flags_read ? flag_text : "<none>") + (detached ? " | detached" : "");
+}
+
 TEST_F(DriverOnWindows, DeviceListMatchesTheSystemsOwn)
 {
     // The platform's walk through every device of every class, against the
-    // same walk made here with the SetupAPI calls directly.
+    // same walk made here with the SetupAPI and configuration manager calls.
     HDEVINFO direct = SetupDiGetClassDevsA(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES);
     ASSERT_NE(direct, INVALID_HANDLE_VALUE);
     std::vector<std::string> expected;
     SP_DEVINFO_DATA data;
     data.cbSize = sizeof data;
     for (DWORD i = 0; SetupDiEnumDeviceInfo(direct, i, &data); i++) {
-        std::vector<char> ids(ID_LIST_SIZE, '\0');
-        DWORD type = 0;
-        if (SetupDiGetDeviceRegistryPropertyA(direct, &data, SPDRP_HARDWAREID, &type, (BYTE *)ids.data(),
-                                              ID_LIST_SIZE, nullptr) &&
-            type == REG_MULTI_SZ)
-            expected.push_back(ids.data());
-        else
-            expected.push_back("<none>");
+        std::vector<char> ids(ID_LIST_SIZE, '\0'), compatible(ID_LIST_SIZE, '\0');
+        DWORD type = 0, compatible_type = 0, flags_type = 0, flags = 0;
+        bool ids_read = SetupDiGetDeviceRegistryPropertyA(direct, &data, SPDRP_HARDWAREID, &type,
+                                                          (BYTE *)ids.data(), ID_LIST_SIZE, nullptr) &&
+                        type == REG_MULTI_SZ;
+        bool compatible_read = SetupDiGetDeviceRegistryPropertyA(direct, &data, SPDRP_COMPATIBLEIDS, &compatible_type,
+                                                                 (BYTE *)compatible.data(), ID_LIST_SIZE, nullptr) &&
+                               compatible_type == REG_MULTI_SZ;
+        bool flags_read = SetupDiGetDeviceRegistryPropertyA(direct, &data, SPDRP_CONFIGFLAGS, &flags_type,
+                                                            (BYTE *)&flags, sizeof flags, nullptr);
+        ULONG status = 0, problem = 0;
+        bool detached = CM_Get_DevNode_Status(&status, &problem, data.DevInst, 0) == CR_NO_SUCH_DEVNODE;
+        expected.push_back(describe(ids_read, ids.data(), compatible_read, compatible.data(), flags_read, flags,
+                                    detached));
     }
     SetupDiDestroyDeviceInfoList(direct);
 
@@ -277,20 +296,36 @@ TEST_F(DriverOnWindows, DeviceListMatchesTheSystemsOwn)
     std::vector<std::string> seen;
     device_entry device;
     for (unsigned i = 0; driver_platform.device_at(list, i, &device); i++) {
-        std::vector<char> ids(ID_LIST_SIZE, '\0');
-        property_type type = PROPERTY_OTHER;
-        if (driver_platform.read_property(list, &device, DEVICE_HARDWARE_IDS, &type, ids.data(), ids.size()) &&
-            type == PROPERTY_MULTI_STRING) {
-            seen.push_back(ids.data());
-            // The first ID of a device's own list is found in it.
-            EXPECT_TRUE(id_list_contains(ids.data(), ids.data()));
-        } else {
-            seen.push_back("<none>");
+        std::vector<char> ids(ID_LIST_SIZE, '\0'), compatible(ID_LIST_SIZE, '\0');
+        property_type type = PROPERTY_OTHER, compatible_type = PROPERTY_OTHER, flags_type = PROPERTY_OTHER;
+        uint32_t flags = 0;
+        bool ids_read = driver_platform.read_property(list, &device, DEVICE_HARDWARE_IDS, &type, ids.data(),
+                                                      ids.size()) &&
+                        type == PROPERTY_MULTI_STRING;
+        bool compatible_read = driver_platform.read_property(list, &device, DEVICE_COMPATIBLE_IDS, &compatible_type,
+                                                             compatible.data(), compatible.size()) &&
+                               compatible_type == PROPERTY_MULTI_STRING;
+        bool flags_read =
+            driver_platform.read_property(list, &device, DEVICE_CONFIG_FLAGS, &flags_type, &flags, sizeof flags);
+        if (flags_read) {
+            EXPECT_EQ(flags_type, PROPERTY_NUMBER);
         }
+        // The first ID of a device's own list is found in it, in any letter case.
+        if (ids_read) {
+            EXPECT_TRUE(id_list_contains(ids.data(), ids.data()));
+            std::string upper = ids.data();
+            for (char &c : upper)
+                c = (char)toupper((unsigned char)c);
+            EXPECT_TRUE(id_list_contains(ids.data(), upper.c_str()));
+        }
+        seen.push_back(describe(ids_read, ids.data(), compatible_read, compatible.data(), flags_read, flags,
+                                driver_platform.device_detached(&device)));
     }
     driver_platform.free_device_list(list);
     EXPECT_EQ(seen, expected);
     printf("devices known to the system: %zu\n", seen.size());
+    for (const auto &d : seen)
+        printf("  %s\n", d.c_str());
 }
 
 TEST_F(DriverOnWindows, TemporaryFolderTooLongForItsBufferFallsBackToTheDriveRoot)
