@@ -51,8 +51,7 @@ public class ZorvikUploader {
 
         List<String> post = new ArrayList<String>();
         post.add(tool("zorvik_post_compile"));
-        post.add("-file=" + stripExtension(hex.getName()));
-        post.add("-path=" + hex.getParentFile().getPath());
+        post.add("-hex=" + hex.getPath());
         post.add("-tools=" + toolsFolder.getPath());
         post.add("-board=" + board.get("build.board"));
         if (verbose)
@@ -66,11 +65,6 @@ public class ZorvikUploader {
             run(reboot);
         }
         return true;
-    }
-
-    static String stripExtension(String name) {
-        int dot = name.lastIndexOf('.');
-        return dot > 0 ? name.substring(0, dot) : name;
     }
 
     private void run(List<String> command) throws RunnerException {

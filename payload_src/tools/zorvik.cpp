@@ -48,11 +48,11 @@ void usage()
         "       zorvik -list\n"
         "\n"
         "Programs a sketch into a Zorvik board that runs its bootloader.\n"
-        "  -mmcu=chip   atmega32u4 (default), at90usb162, at90usb646 or at90usb1286\n"
+        "  -chip=name   atmega32u4 (default), at90usb162, at90usb646 or at90usb1286\n"
         "  -port=COMn   bootloader port; found by itself when left out\n"
-        "  -w           wait for a board to appear (press its button)\n"
-        "  -n           do not start the sketch after programming\n"
-        "  -v           tell what is happening\n"
+        "  -wait        wait for a board to appear (press its button)\n"
+        "  -no-start    do not start the sketch after programming\n"
+        "  -verbose     tell what is happening\n"
         "  -auto        wait for builds from the editor and program each one\n"
         "  -list        list the serial ports and whether a bootloader answers\n";
 }
@@ -357,15 +357,15 @@ int main(int argc, char **argv)
     options opt;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
-        if (arg.compare(0, 6, "-mmcu=") == 0)
+        if (arg.compare(0, 6, "-chip=") == 0)
             opt.chip = arg.substr(6);
         else if (arg.compare(0, 6, "-port=") == 0)
             opt.port = arg.substr(6);
-        else if (arg == "-w")
+        else if (arg == "-wait")
             opt.wait = true;
-        else if (arg == "-n")
+        else if (arg == "-no-start")
             opt.no_reboot = true;
-        else if (arg == "-v")
+        else if (arg == "-verbose")
             opt.verbose = true;
         else if (arg == "-auto")
             opt.automatic = true;

@@ -10,11 +10,10 @@
 static void usage(void)
 {
     fprintf(stderr,
-            "usage: zorvik_post_compile -file=name -path=folder -tools=folder [-board=id] [-verbose]\n"
+            "usage: zorvik_post_compile -hex=file.hex -tools=folder [-board=id] [-verbose]\n"
             "\n"
             "Hands a freshly built sketch to the Zorvik loader.\n"
-            "  -file=name      sketch name, without .hex\n"
-            "  -path=folder    build folder that holds name.hex\n"
+            "  -hex=file.hex   the HEX file the build made\n"
             "  -tools=folder   folder of zorvik.exe\n"
             "  -board=id       board the sketch was built for (for example ZORVIK32)\n"
             "  -verbose        print what is done\n");
@@ -55,13 +54,11 @@ static long hex_size(const char *path, long *highest)
 
 int main(int argc, char **argv)
 {
-    const char *file = NULL, *path = NULL, *tools = NULL, *board = "ZORVIK32";
+    const char *hex = NULL, *tools = NULL, *board = "ZORVIK32";
     int verbose = 0;
     for (int i = 1; i < argc; i++) {
-        if (strncmp(argv[i], "-file=", 6) == 0)
-            file = argv[i] + 6;
-        else if (strncmp(argv[i], "-path=", 6) == 0)
-            path = argv[i] + 6;
+        if (strncmp(argv[i], "-hex=", 5) == 0)
+            hex = argv[i] + 5;
         else if (strncmp(argv[i], "-tools=", 7) == 0)
             tools = argv[i] + 7;
         else if (strncmp(argv[i], "-board=", 7) == 0)
@@ -73,19 +70,17 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (file == NULL || path == NULL || tools == NULL) {
+    if (hex == NULL || hex[0] == 0 || tools == NULL) {
         usage();
         return 2;
     }
-    char hex[MAX_PATH];
-    snprintf(hex, sizeof(hex), "%s\\%s.hex", path, file);
     long highest = 0;
     long bytes = hex_size(hex, &highest);
     if (bytes < 0) {
         fprintf(stderr, "zorvik_post_compile: %s is missing or damaged\n", hex);
         return 1;
     }
-    printf("%s: %ld bytes of code, highest address 0x%05lX\n", file, bytes, highest);
+    printf("%s: %ld bytes of code, highest address 0x%05lX\n", hex, bytes, highest);
 
     char temp[MAX_PATH], request[MAX_PATH];
     if (GetTempPathA(sizeof(temp), temp) == 0)

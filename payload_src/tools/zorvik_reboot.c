@@ -2,14 +2,14 @@
  * zorvik_reboot - asks a Zorvik board that runs a sketch with USB serial to
  * start its bootloader, so that the loader can program a new sketch.
  *
- * The board's USB serial code watches for the host setting the line to 134
- * baud; it then detaches from USB and jumps to the bootloader.
+ * The board's USB serial code watches for the host setting the line rate to
+ * 150 baud; it then detaches from USB and jumps to the bootloader.
  */
 #include <stdlib.h>
 
 #include "zk_serial.h"
 
-#define REBOOT_BAUD 134
+#define REBOOT_BAUD 150
 
 static void usage(void)
 {

@@ -6,8 +6,8 @@
 
 #include <avr/boot.h>
 #include <avr/pgmspace.h>
-#include "usb_common.h"
-#include "usb_private.h"
+#include "usb_registers.h"
+#include "usb_config.h"
 
 volatile uint8_t usb_disk_ready;
 volatile uint8_t usb_disk_locked;

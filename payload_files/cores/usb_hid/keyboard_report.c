@@ -5,9 +5,9 @@
  */
 
 #include <avr/interrupt.h>
-#include "usb_common.h"
-#include "usb_private.h"
-#include "keylayouts.h"
+#include "usb_registers.h"
+#include "usb_config.h"
+#include "keyboard_layouts.h"
 
 uint8_t keyboard_modifier_keys;
 uint8_t keyboard_keys[6];
@@ -48,8 +48,8 @@ void usb_keyboard_write(uint8_t c)
         return;
     uint8_t modifier = 0;
     if (code & SHIFT_MASK)
-        modifier |= MODIFIERKEY_SHIFT;
+        modifier |= MOD_SHIFT;
     if (code & ALTGR_MASK)
-        modifier |= MODIFIERKEY_RIGHT_ALT;
+        modifier |= MOD_RIGHT_ALT;
     usb_keyboard_press(code & KEYCODE_MASK, modifier);
 }

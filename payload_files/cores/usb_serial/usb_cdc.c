@@ -4,20 +4,21 @@
  * Free to use, copy and change; keep this notice.
  */
 
-#include "usb_common.h"
-#include "usb_private.h"
+#include "usb_registers.h"
+#include "usb_config.h"
 
 volatile uint32_t usb_cdc_line_coding[2];
 volatile uint8_t usb_cdc_line_rtsdtr;
 volatile uint8_t usb_reboot_pending;
 
-/* SET_LINE_CODING: 134 baud is the editor's request to start the bootloader. */
+/* SET_LINE_CODING: a line rate of 150 baud is the editor's request to start
+ * the bootloader (zorvik_reboot sets it). */
 void usb_cdc_set_line_coding(const uint8_t *data)
 {
     uint32_t baud = data[0] | ((uint32_t)data[1] << 8) | ((uint32_t)data[2] << 16) | ((uint32_t)data[3] << 24);
     usb_cdc_line_coding[0] = baud;
     usb_cdc_line_coding[1] = data[4] | ((uint32_t)data[5] << 8) | ((uint32_t)data[6] << 16);
-    if (baud == 134)
+    if (baud == 150)
         usb_reboot_pending = 1;
 }
 

@@ -18,8 +18,8 @@
 #include "WCharacter.h"
 #include "WString.h"
 #include "HardwareSerial.h"
-#include "elapsedMillis.h"
-#include "usb_api.h"
+#include "elapsed_time.h"
+#include "zorvik_usb.h"
 
 uint16_t makeWord(uint16_t w);
 uint16_t makeWord(byte h, byte l);

@@ -7,7 +7,7 @@
 #ifndef PINS_ARDUINO_H
 #define PINS_ARDUINO_H
 
-#include "core_pins.h"
+#include "zorvik_pins.h"
 
 #define NUM_DIGITAL_PINS ZORVIK_PINS
 #define NUM_ANALOG_INPUTS ZORVIK_ANALOG_PINS

@@ -2,13 +2,13 @@
   ElapsedBlink
 
   Blinks the LED without delay(), so loop() stays free for other work. An
-  elapsedMillis variable counts up by itself.
+  ElapsedMs variable counts up by itself.
 
   This example is free to copy and change.
 */
 
 const int ledPin = 11;
-elapsedMillis sinceBlink;
+ElapsedMs sinceBlink;
 int ledState = LOW;
 
 void setup() {

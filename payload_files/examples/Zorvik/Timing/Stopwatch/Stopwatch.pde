@@ -10,7 +10,7 @@
 const int buttonPin = 7;
 int lastButton = HIGH;
 bool running = false;
-elapsedMillis watch;
+ElapsedMs watch;
 unsigned long shown = 0;
 
 void setup() {

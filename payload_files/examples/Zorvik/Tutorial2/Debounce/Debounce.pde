@@ -11,7 +11,7 @@ const int buttonPin = 7;
 const int ledPin = 11;
 int stableState = HIGH;
 int lastReading = HIGH;
-elapsedMillis sinceChange;
+ElapsedMs sinceChange;
 
 void setup() {
   pinMode(buttonPin, INPUT_PULLUP);

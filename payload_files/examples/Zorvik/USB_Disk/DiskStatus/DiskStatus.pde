@@ -1,7 +1,7 @@
 /*
   DiskStatus
 
-  Pick "Disk(Internal) + Keyboard" under Tools > USB Type. The board shows up
+  Pick "Flash Disk and Keyboard" under Tools > USB Type. The board shows up
   as a small drive; this sketch lights the LED while the drive is ready and
   locks it against writing while the button on pin 7 is held.
 

@@ -16,12 +16,12 @@ void setup() {
 void loop() {
   int button = digitalRead(buttonPin);
   if (button == LOW && lastButton == HIGH) {
-    Keyboard.set_modifier(MODIFIERKEY_CTRL);
-    Keyboard.set_key1(KEY_S);
-    Keyboard.send_now();
-    Keyboard.set_modifier(0);
-    Keyboard.set_key1(0);
-    Keyboard.send_now();
+    Keyboard.setModifiers(MOD_CTRL);
+    Keyboard.setKey(KEY_S);
+    Keyboard.sendNow();
+    Keyboard.setModifiers(0);
+    Keyboard.setKey(0);
+    Keyboard.sendNow();
     delay(20);
   }
   lastButton = button;

@@ -2,7 +2,7 @@
   TypeHello
 
   Types a line of text on the computer every ten seconds, as if typed on a
-  keyboard. Pick "Keyboard + Mouse + Joystick" under Tools > USB Type, and
+  keyboard. Pick "Keyboard, Mouse and Joystick" under Tools > USB Type, and
   have a text editor open before you plug the board in.
 
   This example is free to copy and change.

@@ -15,8 +15,8 @@ void setup() {
 void loop() {
   int value = analogRead(0) / 8;
   if (value != lastValue) {
-    usbMIDI.sendControlChange(7, value, 1);
-    usbMIDI.send_now();
+    Midi.controlChange(7, value, 1);
+    Midi.sendNow();
     lastValue = value;
   }
   delay(10);

@@ -21,12 +21,12 @@ void loop() {
     int button = digitalRead(firstPin + i);
     if (button != last[i]) {
       if (button == LOW)
-        usbMIDI.sendNoteOn(notes[i], 100, 1);
+        Midi.noteOn(notes[i], 100, 1);
       else
-        usbMIDI.sendNoteOff(notes[i], 0, 1);
+        Midi.noteOff(notes[i], 0, 1);
       last[i] = button;
     }
   }
-  usbMIDI.send_now();
+  Midi.sendNow();
   delay(5);
 }

@@ -22,6 +22,6 @@ void setup() {
 
 void loop() {
   Mouse.move(axis(0), axis(1));
-  Mouse.set_buttons(digitalRead(buttonPin) == LOW, 0, 0);
+  Mouse.setButtons(digitalRead(buttonPin) == LOW, 0, 0);
   delay(10);
 }

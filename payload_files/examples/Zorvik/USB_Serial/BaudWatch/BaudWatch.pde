@@ -15,7 +15,7 @@ void setup() {
 }
 
 void loop() {
-  uint32_t baud = Serial.baud();
+  uint32_t baud = Serial.lineRate();
   if (baud != lastBaud) {
     lastBaud = baud;
     Serial.print("Baud rate now ");

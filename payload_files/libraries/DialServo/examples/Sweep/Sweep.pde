@@ -7,7 +7,7 @@
 #include <DialServo.h>
 
 DialServo arm(14);
-elapsedMillis sinceTurn;
+ElapsedMs sinceTurn;
 bool right = true;
 
 void setup() {

@@ -9,7 +9,7 @@
 const uint8_t segments[8] = { 0, 1, 2, 3, 4, 5, 6, 7 };
 const uint8_t digitPins[4] = { 20, 21, 22, 23 };
 SegmentDigits display(segments, digitPins, 4);
-elapsedMillis sinceCount;
+ElapsedMs sinceCount;
 long count = 0;
 
 void setup() {

@@ -1,0 +1,40 @@
+/* zorvik_usb.h - the sketch's view of a USB flash disk in the chip's spare flash, plus a keyboard
+ *
+ * Zorvik core for Arduino. Copyright (c) Zorvik Labs.
+ * Free to use, copy and change; keep this notice.
+ */
+
+#ifndef ZORVIK_USB_H
+#define ZORVIK_USB_H
+
+#include <inttypes.h>
+#include "usb_config.h"
+#include "keyboard_layouts.h"
+#ifdef __cplusplus
+#include "Stream.h"
+
+class Disk_class {
+public:
+    void begin(uint32_t baud = 0) { (void)baud; }
+    void end() {}
+    uint8_t ready()
+    {
+        return usb_disk_ready;
+    }
+    uint32_t size()
+    {
+        return (uint32_t)DISK_SECTORS * 512;
+    }
+    void lock()
+    {
+        usb_disk_locked = 1;
+    }
+    void unlock()
+    {
+        usb_disk_locked = 0;
+    }
+};
+
+extern Disk_class Disk;
+#endif
+#endif

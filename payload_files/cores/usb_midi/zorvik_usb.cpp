@@ -1,0 +1,66 @@
+/* zorvik_usb.cpp - the objects that a sketch uses for a USB MIDI device
+ *
+ * Zorvik core for Arduino. Copyright (c) Zorvik Labs.
+ * Free to use, copy and change; keep this notice.
+ */
+
+#include <avr/interrupt.h>
+#include "zorvik_usb.h"
+#include "wiring.h"
+
+Midi_class Midi;
+
+static uint8_t midi_pending;
+
+void usb_midi_send(uint8_t cin, uint8_t status, uint8_t data1, uint8_t data2)
+{
+    if (!usb_configuration)
+        return;
+    uint8_t saved = SREG;
+    cli();
+    UENUM = MIDI_TX_ENDPOINT;
+    while (!(UEINTX & (1 << RWAL)))
+        ;
+    UEDATX = cin;
+    UEDATX = status;
+    UEDATX = data1;
+    UEDATX = data2;
+    midi_pending = 1;
+    if (!(UEINTX & (1 << RWAL))) {
+        UEINTX = 0x3A;
+        midi_pending = 0;
+    }
+    SREG = saved;
+}
+
+void usb_midi_flush_output(void)
+{
+    if (!midi_pending)
+        return;
+    uint8_t saved = SREG;
+    cli();
+    UENUM = MIDI_TX_ENDPOINT;
+    UEINTX = 0x3A;
+    midi_pending = 0;
+    SREG = saved;
+}
+
+uint8_t usb_midi_read(void)
+{
+    if (!usb_configuration)
+        return 0;
+    uint8_t saved = SREG, got = 0;
+    cli();
+    UENUM = MIDI_RX_ENDPOINT;
+    if ((UEINTX & (1 << RXOUTI)) && UEBCLX >= 4) {
+        UEDATX;
+        UEDATX;
+        UEDATX;
+        UEDATX;
+        got = 1;
+        if (!UEBCLX)
+            UEINTX = 0x6B;
+    }
+    SREG = saved;
+    return got;
+}

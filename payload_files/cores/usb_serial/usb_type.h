@@ -1,0 +1,12 @@
+/* usb_type.h - which USB type this core folder is
+ *
+ * Zorvik core for Arduino. Copyright (c) Zorvik Labs.
+ * Free to use, copy and change; keep this notice.
+ */
+
+#ifndef USB_TYPE_H
+#define USB_TYPE_H
+
+#define CORE_USB_TYPE "USB_SERIAL"
+#define USB_SERIAL_CORE 1
+#endif
