@@ -177,6 +177,14 @@ done
 display=:$(head -n 1 "$work/display")
 [ "$display" != : ] || fail "Xvfb gave no display number"
 export DISPLAY=$display
+# The display number can be written a moment before the server takes
+# clients; wait until it answers.
+for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $display takes no clients: $(cat "$work/xvfb.log")"
 
 # Nothing of the caller's environment reaches the program: only the test
 # user's home, its user-dirs.dirs and its temporary folder.
