@@ -52,8 +52,8 @@ public class Compiler {
         flags.add("-fdata-sections");
         flags.add("-mmcu=" + setting("build.mcu", "atmega32u4"));
         flags.add("-DF_CPU=" + setting("build.f_cpu", "16000000L"));
-        flags.add("-D" + setting("build.usbtype", "USB_SERIAL"));
-        flags.add("-DKEYBOARD_" + setting("build.keylayout", "US"));
+        flags.add("-D" + setting("build.usb_mode", "ZK_USB_SERIAL"));
+        flags.add("-DKEYBOARD_" + setting("build.keyboard", "US"));
         flags.add("-DARDUINO=" + setting("build.arduino", "100"));
         File core = new File(coresFolder, setting("build.core", "zorvik"));
         flags.add("-I" + core.getPath());

@@ -535,7 +535,7 @@ public class Editor extends JFrame implements BoardMenus.Listener {
 
     public void boardChanged(BoardMenus.Board board) {
         Map<String, String> settings = boardMenus.effectiveSettings();
-        String usb = settings.get("build.usbtype");
+        String usb = settings.get("build.usb_mode");
         boardLabel.setText(board.getName() + (usb == null ? "" : ", " + usb));
     }
 

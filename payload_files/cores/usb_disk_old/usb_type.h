@@ -7,6 +7,6 @@
 #ifndef USB_TYPE_H
 #define USB_TYPE_H
 
-#define CORE_USB_TYPE "USB_DISK_OLD"
-#define USB_DISK_OLD_CORE 1
+#define CORE_USB_TYPE "ZK_USB_DISK_OLD"
+#define ZK_USB_DISK_OLD_CORE 1
 #endif
