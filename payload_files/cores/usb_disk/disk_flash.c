@@ -9,8 +9,8 @@
 #include "usb_registers.h"
 #include "usb_config.h"
 
-volatile uint8_t usb_disk_ready;
-volatile uint8_t usb_disk_locked;
+volatile uint8_t zk_disk_ready;
+volatile uint8_t zk_disk_locked;
 
 /* Sector n lives at the top of flash, below the bootloader. */
 static uint32_t sector_address(uint16_t sector)
@@ -33,7 +33,7 @@ void disk_read_sector(uint16_t sector, uint8_t *out)
 /* Writing needs the bootloader's SPM entry, which sits in the boot section. */
 int8_t disk_write_sector(uint16_t sector, const uint8_t *data)
 {
-    if (usb_disk_locked || sector >= DISK_SECTORS)
+    if (zk_disk_locked || sector >= DISK_SECTORS)
         return -1;
     uint32_t address = sector_address(sector);
     for (uint16_t page = 0; page < 512; page += SPM_PAGESIZE) {

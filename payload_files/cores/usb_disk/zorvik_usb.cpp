@@ -8,4 +8,4 @@
 #include "zorvik_usb.h"
 #include "wiring.h"
 
-Disk_class Disk;
+ZorvikDisk Disk;

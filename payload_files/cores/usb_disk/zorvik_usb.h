@@ -13,13 +13,13 @@
 #ifdef __cplusplus
 #include "Stream.h"
 
-class Disk_class {
+class ZorvikDisk {
 public:
     void begin(uint32_t baud = 0) { (void)baud; }
     void end() {}
     uint8_t ready()
     {
-        return usb_disk_ready;
+        return zk_disk_ready;
     }
     uint32_t size()
     {
@@ -27,14 +27,14 @@ public:
     }
     void lock()
     {
-        usb_disk_locked = 1;
+        zk_disk_locked = 1;
     }
     void unlock()
     {
-        usb_disk_locked = 0;
+        zk_disk_locked = 0;
     }
 };
 
-extern Disk_class Disk;
+extern ZorvikDisk Disk;
 #endif
 #endif

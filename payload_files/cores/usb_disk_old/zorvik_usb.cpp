@@ -8,10 +8,10 @@
 #include "zorvik_usb.h"
 #include "wiring.h"
 
-Disk_class Disk;
+ZorvikDisk Disk;
 
-volatile uint8_t usb_disk_ready;
-volatile uint8_t usb_disk_locked;
+volatile uint8_t zk_disk_ready;
+volatile uint8_t zk_disk_locked;
 
 /* The SD card answers on SPI; block n is 512 bytes at byte address n * 512. */
 static uint8_t spi(uint8_t out)
@@ -43,13 +43,13 @@ void sd_card_init(void)
     SPCR = (1 << SPE) | (1 << MSTR) | (1 << SPR1);
     for (uint8_t i = 0; i < 10; i++)
         spi(0xFF);
-    usb_disk_ready = sd_command(0, 0) == 1 && sd_command(1, 0) == 0;
+    zk_disk_ready = sd_command(0, 0) == 1 && sd_command(1, 0) == 0;
     SPCR = (1 << SPE) | (1 << MSTR);
 }
 
 int8_t sd_read_block(uint32_t block, uint8_t *out)
 {
-    if (!usb_disk_ready || sd_command(17, block << 9) != 0)
+    if (!zk_disk_ready || sd_command(17, block << 9) != 0)
         return -1;
     while (spi(0xFF) != 0xFE)
         ;
@@ -62,7 +62,7 @@ int8_t sd_read_block(uint32_t block, uint8_t *out)
 
 int8_t sd_write_block(uint32_t block, const uint8_t *data)
 {
-    if (!usb_disk_ready || usb_disk_locked || sd_command(24, block << 9) != 0)
+    if (!zk_disk_ready || zk_disk_locked || sd_command(24, block << 9) != 0)
         return -1;
     spi(0xFE);
     for (uint16_t i = 0; i < 512; i++)

@@ -13,24 +13,24 @@
 #ifdef __cplusplus
 #include "Stream.h"
 
-class Disk_class {
+class ZorvikDisk {
 public:
     void begin(uint32_t baud = 0) { (void)baud; }
     void end() {}
     uint8_t ready()
     {
-        return usb_disk_ready;
+        return zk_disk_ready;
     }
     void lock()
     {
-        usb_disk_locked = 1;
+        zk_disk_locked = 1;
     }
     void unlock()
     {
-        usb_disk_locked = 0;
+        zk_disk_locked = 0;
     }
 };
 
-extern Disk_class Disk;
+extern ZorvikDisk Disk;
 #endif
 #endif

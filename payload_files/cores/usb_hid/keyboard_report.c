@@ -9,39 +9,39 @@
 #include "usb_config.h"
 #include "keyboard_layouts.h"
 
-uint8_t keyboard_modifier_keys;
-uint8_t keyboard_keys[6];
-volatile uint8_t keyboard_leds;
+uint8_t zk_key_modifiers;
+uint8_t zk_key_codes[6];
+volatile uint8_t zk_key_leds;
 
-int8_t usb_keyboard_send(void)
+int8_t zk_keys_send(void)
 {
-    if (!usb_configuration)
+    if (!zk_usb_configured)
         return -1;
     uint8_t saved = SREG;
     cli();
     UENUM = KEYBOARD_ENDPOINT;
-    usb_wait_in_ready();
-    UEDATX = keyboard_modifier_keys;
+    zk_wait_in();
+    UEDATX = zk_key_modifiers;
     UEDATX = 0;
     for (uint8_t i = 0; i < 6; i++)
-        UEDATX = keyboard_keys[i];
-    usb_send_in();
+        UEDATX = zk_key_codes[i];
+    zk_send_in();
     SREG = saved;
     return 0;
 }
 
-int8_t usb_keyboard_press(uint8_t key, uint8_t modifier)
+int8_t zk_keys_tap(uint8_t key, uint8_t modifier)
 {
-    keyboard_modifier_keys = modifier;
-    keyboard_keys[0] = key;
-    if (usb_keyboard_send())
+    zk_key_modifiers = modifier;
+    zk_key_codes[0] = key;
+    if (zk_keys_send())
         return -1;
-    keyboard_modifier_keys = 0;
-    keyboard_keys[0] = 0;
-    return usb_keyboard_send();
+    zk_key_modifiers = 0;
+    zk_key_codes[0] = 0;
+    return zk_keys_send();
 }
 
-void usb_keyboard_write(uint8_t c)
+void zk_keys_type(uint8_t c)
 {
     uint8_t code = unicode_to_keycode(c);
     if (code == 0)
@@ -51,5 +51,5 @@ void usb_keyboard_write(uint8_t c)
         modifier |= MOD_SHIFT;
     if (code & ALTGR_MASK)
         modifier |= MOD_RIGHT_ALT;
-    usb_keyboard_press(code & KEYCODE_MASK, modifier);
+    zk_keys_tap(code & KEYCODE_MASK, modifier);
 }

@@ -8,34 +8,34 @@
 #include "zorvik_usb.h"
 #include "wiring.h"
 
-Keyboard_class Keyboard;
+ZorvikKeyboard Keyboard;
 
-usb_mouse_class Mouse;
-static uint8_t mouse_buttons;
+ZorvikMouse Mouse;
+static uint8_t zk_mouse_state;
 
-static void mouse_send(int8_t x, int8_t y, int8_t wheel)
+static void zk_mouse_send(int8_t x, int8_t y, int8_t wheel)
 {
-    if (!usb_configuration)
+    if (!zk_usb_configured)
         return;
     uint8_t saved = SREG;
     cli();
     UENUM = MOUSE_ENDPOINT;
-    usb_wait_in_ready();
-    UEDATX = mouse_buttons;
+    zk_wait_in();
+    UEDATX = zk_mouse_state;
     UEDATX = x;
     UEDATX = y;
     UEDATX = wheel;
-    usb_send_in();
+    zk_send_in();
     SREG = saved;
 }
 
-void usb_mouse_move(int8_t x, int8_t y, int8_t wheel)
+void zk_mouse_move(int8_t x, int8_t y, int8_t wheel)
 {
-    mouse_send(x, y, wheel);
+    zk_mouse_send(x, y, wheel);
 }
 
-void usb_mouse_buttons(uint8_t buttons)
+void zk_mouse_buttons(uint8_t buttons)
 {
-    mouse_buttons = buttons;
-    mouse_send(0, 0, 0);
+    zk_mouse_state = buttons;
+    zk_mouse_send(0, 0, 0);
 }

@@ -13,45 +13,45 @@
 #ifdef __cplusplus
 #include "Stream.h"
 
-class Keyboard_class : public Print {
+class ZorvikKeyboard : public Print {
 public:
     void begin(uint32_t baud = 0) { (void)baud; }
     void end() {}
     PRINT_RESULT write(uint8_t c)
     {
-        usb_keyboard_write(c);
+        zk_keys_type(c);
         PRINT_RETURN(1);
     }
     void setModifiers(uint8_t m)
     {
-        keyboard_modifier_keys = m;
+        zk_key_modifiers = m;
     }
     void setKey(uint8_t k)
     {
-        keyboard_keys[0] = k;
+        zk_key_codes[0] = k;
     }
     void sendNow()
     {
-        usb_keyboard_send();
+        zk_keys_send();
     }
     void press(uint8_t k)
     {
-        usb_keyboard_press(k, 0);
+        zk_keys_tap(k, 0);
     }
     using Print::write;
 };
 
-extern Keyboard_class Keyboard;
+extern ZorvikKeyboard Keyboard;
 
-class usb_mouse_class {
+class ZorvikMouse {
 public:
-    void move(int8_t x, int8_t y, int8_t wheel = 0) { usb_mouse_move(x, y, wheel); }
+    void move(int8_t x, int8_t y, int8_t wheel = 0) { zk_mouse_move(x, y, wheel); }
     void setButtons(uint8_t left, uint8_t middle, uint8_t right)
     {
-        usb_mouse_buttons((left ? 1 : 0) | (right ? 2 : 0) | (middle ? 4 : 0));
+        zk_mouse_buttons((left ? 1 : 0) | (right ? 2 : 0) | (middle ? 4 : 0));
     }
 };
 
-extern usb_mouse_class Mouse;
+extern ZorvikMouse Mouse;
 #endif
 #endif

@@ -8,71 +8,71 @@
 #include "zorvik_usb.h"
 #include "wiring.h"
 
-Keyboard_class Keyboard;
+ZorvikKeyboard Keyboard;
 
-usb_mouse_class Mouse;
-static uint8_t mouse_buttons;
+ZorvikMouse Mouse;
+static uint8_t zk_mouse_state;
 
-static void mouse_send(int8_t x, int8_t y, int8_t wheel)
+static void zk_mouse_send(int8_t x, int8_t y, int8_t wheel)
 {
-    if (!usb_configuration)
+    if (!zk_usb_configured)
         return;
     uint8_t saved = SREG;
     cli();
     UENUM = MOUSE_ENDPOINT;
-    usb_wait_in_ready();
-    UEDATX = mouse_buttons;
+    zk_wait_in();
+    UEDATX = zk_mouse_state;
     UEDATX = x;
     UEDATX = y;
     UEDATX = wheel;
-    usb_send_in();
+    zk_send_in();
     SREG = saved;
 }
 
-void usb_mouse_move(int8_t x, int8_t y, int8_t wheel)
+void zk_mouse_move(int8_t x, int8_t y, int8_t wheel)
 {
-    mouse_send(x, y, wheel);
+    zk_mouse_send(x, y, wheel);
 }
 
-void usb_mouse_buttons(uint8_t buttons)
+void zk_mouse_buttons(uint8_t buttons)
 {
-    mouse_buttons = buttons;
-    mouse_send(0, 0, 0);
+    zk_mouse_state = buttons;
+    zk_mouse_send(0, 0, 0);
 }
 
-uint8_t keyboard_modifier_keys;
-uint8_t keyboard_keys[6];
+uint8_t zk_key_modifiers;
+uint8_t zk_key_codes[6];
 
-int8_t usb_keyboard_send(void)
+int8_t zk_keys_send(void)
 {
-    if (!usb_configuration)
+    if (!zk_usb_configured)
         return -1;
     uint8_t saved = SREG;
     cli();
     UENUM = KEYBOARD_ENDPOINT;
-    usb_wait_in_ready();
-    UEDATX = keyboard_modifier_keys;
+    zk_wait_in();
+    UEDATX = zk_key_modifiers;
     UEDATX = 0;
     for (uint8_t i = 0; i < 6; i++)
-        UEDATX = keyboard_keys[i];
-    usb_send_in();
+        UEDATX = zk_key_codes[i];
+    zk_send_in();
     SREG = saved;
     return 0;
 }
 
-int8_t usb_keyboard_press(uint8_t key, uint8_t modifier)
+int8_t zk_keys_tap(uint8_t key, uint8_t modifier)
 {
-    keyboard_modifier_keys = modifier;
-    keyboard_keys[0] = key;
-    usb_keyboard_send();
-    keyboard_modifier_keys = 0;
-    keyboard_keys[0] = 0;
-    return usb_keyboard_send();
+    zk_key_modifiers = modifier;
+    zk_key_codes[0] = key;
+    zk_keys_send();
+    zk_key_modifiers = 0;
+    zk_key_codes[0] = 0;
+    return zk_keys_send();
 }
 
-void usb_keyboard_write(uint8_t c)
+void zk_keys_type(uint8_t c)
 {
     uint8_t code = unicode_to_keycode(c);
     if (code)
-        usb_keyboard_press(code & KEYCODE_MASK, (code & SHIFT_MASK) ? MOD_SHIFT : 0);
+        zk_keys_tap(code & KEYCODE_MASK, (code & SHIFT_MASK) ? MOD_SHIFT : 0);
 }

@@ -8,13 +8,13 @@
 #include "zorvik_usb.h"
 #include "wiring.h"
 
-Midi_class Midi;
+ZorvikMidi Midi;
 
-static uint8_t midi_pending;
+static uint8_t zk_midi_pending;
 
-void usb_midi_send(uint8_t cin, uint8_t status, uint8_t data1, uint8_t data2)
+void zk_midi_event(uint8_t cin, uint8_t status, uint8_t data1, uint8_t data2)
 {
-    if (!usb_configuration)
+    if (!zk_usb_configured)
         return;
     uint8_t saved = SREG;
     cli();
@@ -25,29 +25,29 @@ void usb_midi_send(uint8_t cin, uint8_t status, uint8_t data1, uint8_t data2)
     UEDATX = status;
     UEDATX = data1;
     UEDATX = data2;
-    midi_pending = 1;
+    zk_midi_pending = 1;
     if (!(UEINTX & (1 << RWAL))) {
         UEINTX = 0x3A;
-        midi_pending = 0;
+        zk_midi_pending = 0;
     }
     SREG = saved;
 }
 
-void usb_midi_flush_output(void)
+void zk_midi_flush(void)
 {
-    if (!midi_pending)
+    if (!zk_midi_pending)
         return;
     uint8_t saved = SREG;
     cli();
     UENUM = MIDI_TX_ENDPOINT;
     UEINTX = 0x3A;
-    midi_pending = 0;
+    zk_midi_pending = 0;
     SREG = saved;
 }
 
-uint8_t usb_midi_read(void)
+uint8_t zk_midi_poll(void)
 {
-    if (!usb_configuration)
+    if (!zk_usb_configured)
         return 0;
     uint8_t saved = SREG, got = 0;
     cli();

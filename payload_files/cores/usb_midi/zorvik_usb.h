@@ -13,36 +13,36 @@
 #ifdef __cplusplus
 #include "Stream.h"
 
-class Midi_class {
+class ZorvikMidi {
 public:
     void begin(uint32_t baud = 0) { (void)baud; }
     void end() {}
     void noteOn(uint8_t note, uint8_t velocity, uint8_t channel)
     {
-        usb_midi_send(0x09, 0x90 | ((channel - 1) & 15), note & 127, velocity & 127);
+        zk_midi_event(0x09, 0x90 | ((channel - 1) & 15), note & 127, velocity & 127);
     }
     void noteOff(uint8_t note, uint8_t velocity, uint8_t channel)
     {
-        usb_midi_send(0x08, 0x80 | ((channel - 1) & 15), note & 127, velocity & 127);
+        zk_midi_event(0x08, 0x80 | ((channel - 1) & 15), note & 127, velocity & 127);
     }
     void controlChange(uint8_t control, uint8_t value, uint8_t channel)
     {
-        usb_midi_send(0x0B, 0xB0 | ((channel - 1) & 15), control & 127, value & 127);
+        zk_midi_event(0x0B, 0xB0 | ((channel - 1) & 15), control & 127, value & 127);
     }
     void programChange(uint8_t program, uint8_t channel)
     {
-        usb_midi_send(0x0C, 0xC0 | ((channel - 1) & 15), program & 127, 0);
+        zk_midi_event(0x0C, 0xC0 | ((channel - 1) & 15), program & 127, 0);
     }
     void sendNow()
     {
-        usb_midi_flush_output();
+        zk_midi_flush();
     }
     uint8_t read()
     {
-        return usb_midi_read();
+        return zk_midi_poll();
     }
 };
 
-extern Midi_class Midi;
+extern ZorvikMidi Midi;
 #endif
 #endif

@@ -7,22 +7,22 @@
 #include "usb_registers.h"
 #include "usb_config.h"
 
-volatile uint32_t usb_cdc_line_coding[2];
-volatile uint8_t usb_cdc_line_rtsdtr;
-volatile uint8_t usb_reboot_pending;
+volatile uint32_t zk_cdc_coding[2];
+volatile uint8_t zk_cdc_lines;
+volatile uint8_t zk_reboot_requested;
 
 /* SET_LINE_CODING: a line rate of 150 baud is the editor's request to start
  * the bootloader (zorvik_reboot sets it). */
-void usb_cdc_set_line_coding(const uint8_t *data)
+void zk_cdc_line_coding(const uint8_t *data)
 {
     uint32_t baud = data[0] | ((uint32_t)data[1] << 8) | ((uint32_t)data[2] << 16) | ((uint32_t)data[3] << 24);
-    usb_cdc_line_coding[0] = baud;
-    usb_cdc_line_coding[1] = data[4] | ((uint32_t)data[5] << 8) | ((uint32_t)data[6] << 16);
+    zk_cdc_coding[0] = baud;
+    zk_cdc_coding[1] = data[4] | ((uint32_t)data[5] << 8) | ((uint32_t)data[6] << 16);
     if (baud == 150)
-        usb_reboot_pending = 1;
+        zk_reboot_requested = 1;
 }
 
-void usb_cdc_set_control_line(uint8_t value)
+void zk_cdc_control_lines(uint8_t value)
 {
-    usb_cdc_line_rtsdtr = value;
+    zk_cdc_lines = value;
 }

@@ -9,26 +9,27 @@
 #include "usb_registers.h"
 #include "usb_config.h"
 #include "usb_type.h"
+#include "wiring.h"
 
-volatile uint8_t usb_configuration = 0;
+volatile uint8_t zk_usb_configured = 0;
 
 static const uint8_t PROGMEM device_descriptor[] = {
-    18, 1, 0x00, 0x02, 0, 0, 0, ENDPOINT0_SIZE,
+    18, 1, 0x00, 0x02, 0, 0, 0, ZK_EP0_SIZE,
     (uint8_t)USB_VENDOR_ID, (uint8_t)(USB_VENDOR_ID >> 8),
     (uint8_t)USB_PRODUCT_ID, (uint8_t)(USB_PRODUCT_ID >> 8),
     0x00, 0x01, 1, 2, 0, 1
 };
 
-void usb_init(void)
+void zk_usb_start(void)
 {
-    HW_CONFIG();
-    USB_FREEZE();
-    PLL_CONFIG();
+    ZK_HW_SETUP();
+    ZK_USB_FREEZE();
+    ZK_PLL_SETUP();
     while (!(PLLCSR & (1 << PLOCK)))
         ;
-    USB_CONFIG();
+    ZK_USB_ON();
     UDCON = 0;              /* attach */
-    usb_configuration = 0;
+    zk_usb_configured = 0;
     UDIEN = (1 << EORSTE) | (1 << SOFE);
 }
 
@@ -37,16 +38,16 @@ static void configure_endpoints(void)
 {
     UENUM = 2;
     UECONX = 1;
-    UECFG0X = EP_TYPE_INTERRUPT_IN;
-    UECFG1X = EP_SIZE(16) | EP_DOUBLE_BUFFER;
+    UECFG0X = ZK_EP_INTERRUPT_IN;
+    UECFG1X = ZK_EP_SIZE(16) | ZK_EP_TWO_BANKS;
     UENUM = 3;
     UECONX = 1;
-    UECFG0X = EP_TYPE_BULK_OUT;
-    UECFG1X = EP_SIZE(64) | EP_DOUBLE_BUFFER;
+    UECFG0X = ZK_EP_BULK_OUT;
+    UECFG1X = ZK_EP_SIZE(64) | ZK_EP_TWO_BANKS;
     UENUM = 4;
     UECONX = 1;
-    UECFG0X = EP_TYPE_BULK_IN;
-    UECFG1X = EP_SIZE(64) | EP_DOUBLE_BUFFER;
+    UECFG0X = ZK_EP_BULK_IN;
+    UECFG1X = ZK_EP_SIZE(64) | ZK_EP_TWO_BANKS;
     UERST = 0x1E;
     UERST = 0;
 }
@@ -56,12 +57,12 @@ static void send_descriptor(const uint8_t *descriptor, uint16_t length, uint16_t
     if (length > wanted)
         length = wanted;
     while (length > 0) {
-        usb_wait_in_ready();
-        uint8_t chunk = length < ENDPOINT0_SIZE ? length : ENDPOINT0_SIZE;
+        zk_wait_in();
+        uint8_t chunk = length < ZK_EP0_SIZE ? length : ZK_EP0_SIZE;
         for (uint8_t i = 0; i < chunk; i++)
             UEDATX = pgm_read_byte(descriptor++);
         length -= chunk;
-        usb_send_in();
+        zk_send_in();
     }
 }
 
@@ -72,11 +73,16 @@ ISR(USB_GEN_vect)
     if (flags & (1 << EORSTI)) {
         UENUM = 0;
         UECONX = 1;
-        UECFG0X = EP_TYPE_CONTROL;
-        UECFG1X = EP_SIZE(ENDPOINT0_SIZE) | EP_SINGLE_BUFFER;
+        UECFG0X = ZK_EP_CONTROL;
+        UECFG1X = ZK_EP_SIZE(ZK_EP0_SIZE) | ZK_EP_ONE_BANK;
         UEIENX = (1 << RXSTPE);
-        usb_configuration = 0;
+        zk_usb_configured = 0;
     }
+#ifdef ZK_USB_SERIAL_CORE
+    /* the reboot request is acted on at the next frame, after its status stage */
+    if ((flags & (1 << SOFI)) && zk_reboot_requested)
+        zorvikReboot();
+#endif
 }
 
 ISR(USB_COM_vect)
@@ -100,22 +106,39 @@ ISR(USB_COM_vect)
         return;
     }
     if (request == SET_ADDRESS) {
-        usb_send_in();
-        usb_wait_in_ready();
+        zk_send_in();
+        zk_wait_in();
         UDADDR = value | (1 << ADDEN);
         return;
     }
     if (request == SET_CONFIGURATION && request_type == 0) {
-        usb_configuration = value;
-        usb_send_in();
+        zk_usb_configured = value;
+        zk_send_in();
         configure_endpoints();
         return;
     }
     if (request == GET_CONFIGURATION && request_type == 0x80) {
-        usb_wait_in_ready();
-        UEDATX = usb_configuration;
-        usb_send_in();
+        zk_wait_in();
+        UEDATX = zk_usb_configured;
+        zk_send_in();
         return;
     }
+#ifdef ZK_USB_SERIAL_CORE
+    if (request == 0x20 && request_type == 0x21) {  /* SET_LINE_CODING */
+        uint8_t coding[7];
+        zk_wait_out();
+        for (uint8_t i = 0; i < 7; i++)
+            coding[i] = UEDATX;
+        zk_ack_out();
+        zk_cdc_line_coding(coding);
+        zk_send_in();
+        return;
+    }
+    if (request == 0x22 && request_type == 0x21) {  /* SET_CONTROL_LINE_STATE */
+        zk_cdc_control_lines(value);
+        zk_send_in();
+        return;
+    }
+#endif
     UECONX = (1 << STALLRQ) | (1 << EPEN);  /* not supported */
 }

@@ -8,7 +8,7 @@
 #include "zorvik_usb.h"
 #include "wiring.h"
 
-Serial_class Serial;
+ZorvikUsbSerial Serial;
 
 #define RX_SIZE 64
 static uint8_t rx_buffer[RX_SIZE];
@@ -18,7 +18,7 @@ static uint8_t fill_rx(void)
 {
     if (rx_next < rx_count)
         return 1;
-    if (!usb_configuration)
+    if (!zk_usb_configured)
         return 0;
     uint8_t saved = SREG;
     cli();
@@ -34,13 +34,13 @@ static uint8_t fill_rx(void)
     return rx_next < rx_count;
 }
 
-uint8_t usb_serial_available(void) { return fill_rx() ? rx_count - rx_next : 0; }
-int16_t usb_serial_getchar(void) { return fill_rx() ? rx_buffer[rx_next++] : -1; }
-int16_t usb_serial_peekchar(void) { return fill_rx() ? rx_buffer[rx_next] : -1; }
+uint8_t zk_serial_available(void) { return fill_rx() ? rx_count - rx_next : 0; }
+int16_t zk_serial_getc(void) { return fill_rx() ? rx_buffer[rx_next++] : -1; }
+int16_t zk_serial_peekc(void) { return fill_rx() ? rx_buffer[rx_next] : -1; }
 
-int8_t usb_serial_putchar(uint8_t c)
+int8_t zk_serial_putc(uint8_t c)
 {
-    if (!usb_configuration)
+    if (!zk_usb_configured)
         return -1;
     uint8_t saved = SREG;
     cli();
@@ -54,7 +54,7 @@ int8_t usb_serial_putchar(uint8_t c)
     return 0;
 }
 
-void usb_serial_flush_output(void)
+void zk_serial_flush(void)
 {
     uint8_t saved = SREG;
     cli();

@@ -13,42 +13,42 @@
 #ifdef __cplusplus
 #include "Stream.h"
 
-class Serial_class : public Stream {
+class ZorvikUsbSerial : public Stream {
 public:
     void begin(uint32_t baud = 0) { (void)baud; }
     void end() {}
     int available()
     {
-        return usb_serial_available();
+        return zk_serial_available();
     }
     int read()
     {
-        return usb_serial_getchar();
+        return zk_serial_getc();
     }
     int peek()
     {
-        return usb_serial_peekchar();
+        return zk_serial_peekc();
     }
     void flush()
     {
-        usb_serial_flush_output();
+        zk_serial_flush();
     }
     PRINT_RESULT write(uint8_t c)
     {
-        usb_serial_putchar(c);
+        zk_serial_putc(c);
         PRINT_RETURN(1);
     }
     uint32_t lineRate()
     {
-        return usb_cdc_line_coding[0];
+        return zk_cdc_coding[0];
     }
     uint8_t terminalReady()
     {
-        return (usb_cdc_line_rtsdtr & 1) ? 1 : 0;
+        return (zk_cdc_lines & 1) ? 1 : 0;
     }
     using Print::write;
 };
 
-extern Serial_class Serial;
+extern ZorvikUsbSerial Serial;
 #endif
 #endif

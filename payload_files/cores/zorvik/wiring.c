@@ -97,7 +97,7 @@ void init(void)
     /* ADC clock below 200 kHz (the Zorvik 16 has no ADC) */
     ADCSRA = _BV(ADEN) | _BV(ADPS2) | _BV(ADPS1) | _BV(ADPS0);
 #endif
-    usb_init();
+    zk_usb_start();
 }
 
 /* Jumps to the bootloader, as if the button on the board had been pressed. */

@@ -42,7 +42,7 @@ extern "C" {
 void zorvik_pwm_init(void);
 void zorvik_pwm_write(uint8_t timer, uint8_t value);
 void zorvik_pwm_off(uint8_t timer);
-void usb_init(void);
+void zk_usb_start(void);
 #ifdef __cplusplus
 }
 #endif
