@@ -546,6 +546,8 @@ TEST(ShippedCatalogue, OptionalLibrariesPicturesAndDescriptions)
         std::string text = entry_text("libraries/" + name + ".txt");
         EXPECT_GT(text.size(), 0u);
         EXPECT_LE(text.size(), 198u);
+        for (unsigned char c : text)
+            EXPECT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7e)) << "plain text with LF line ends";
     }
 }
 
