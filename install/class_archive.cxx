@@ -29,7 +29,7 @@ int patch_class_archive(const char *root, int index, const char *member)
 
     // No ZIP_CREATE: a missing archive is an error, never a new file. The
     // library would rename its new copy over a read-only archive, so one that
-    // does not open for writing is opened read-only and the change refused.
+    // does not open for writing is opened read-only and never committed.
     int flags = 0;
     FILE *file = file_ops.open_file(path, "r+b");
     if (file)
@@ -51,6 +51,13 @@ int patch_class_archive(const char *root, int index, const char *member)
     }
     zip_int64_t found = zip_name_locate(archive, member, 0);
     const char *operation = found >= 0 ? "replacing" : "adding";
+    if (flags & ZIP_RDONLY) {
+        // The change itself is fine; it is the commit that a read-only archive refuses.
+        zip_source_free(source);
+        zip_discard(archive);
+        set_failure_message("Unable to write changes to \"%s\", %s object \"%s\".", jar, operation, member);
+        return -1;
+    }
     zip_int64_t done = found >= 0 ? zip_file_replace(archive, (zip_uint64_t)found, source, 0)
                                   : zip_file_add(archive, member, source, 0);
     if (done < 0) {

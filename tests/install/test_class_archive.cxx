@@ -141,9 +141,9 @@ TEST_F(ClassArchiveTest, ProtectedArchiveIsRefusedAndStaysAsItWas)
         const char *message;
     } cases[] = {
         {"lib/pde.jar", "processing/app/Base.class",
-         "Unable to write to \"lib/pde.jar\", replacing object \"processing/app/Base.class\"."},
+         "Unable to write changes to \"lib/pde.jar\", replacing object \"processing/app/Base.class\"."},
         {"lib/pde.jar", "processing/app/Editor$1.class",
-         "Unable to write to \"lib/pde.jar\", adding object \"processing/app/Editor$1.class\"."},
+         "Unable to write changes to \"lib/pde.jar\", adding object \"processing/app/Editor$1.class\"."},
         // The archive itself is writable, but its new copy cannot be made beside it.
         {"lib", "processing/app/Base.class",
          "Unable to write changes to \"lib/pde.jar\", replacing object \"processing/app/Base.class\"."},

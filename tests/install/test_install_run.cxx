@@ -146,7 +146,7 @@ TEST(InstallRun, ArchiveThatCannotBeWrittenStopsAtItsEntry)
     chmod((dir / "lib/pde.jar").c_str(), 0444);
     display_key key(dir);
     const int first_class = entry("0022/WINDOWS/processing/app/Base.class");
-    const std::string expected = std::string("Unable to write to \"lib/pde.jar\", adding object ") +
+    const std::string expected = std::string("Unable to write changes to \"lib/pde.jar\", adding object ") +
                                         "\"processing/app/Base.class\"." + user_paragraph + running_paragraph +
                                         antivirus_paragraph;
     int status = run_unprivileged([&] {
