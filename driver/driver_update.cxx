@@ -23,14 +23,15 @@ static bool same_any_case(const char *a, const char *b)
     return *a == *b;
 }
 
-// Reads an ID list property; false unless it is a multi-string list. The two
-// bytes after the read area stay zero, so even a list the system left
-// unterminated ends inside the buffer.
+// Reads an ID list property; false unless it is a multi-string list. The
+// buffer is cleared first and its two bytes after the read area stay zero, so
+// a list the system left unterminated ends with its own bytes, never running
+// on into an earlier device's list or past the buffer.
 static bool read_id_list(device_list list, const device_entry *device, device_property property,
                          char (&ids)[ID_LIST_SIZE + 2])
 {
     property_type type = PROPERTY_OTHER;
-    memset(ids + ID_LIST_SIZE, 0, 2);
+    memset(ids, 0, ID_LIST_SIZE + 2);
     if (!driver_platform.read_property(list, device, property, &type, ids, ID_LIST_SIZE))
         return false;
     return type == PROPERTY_MULTI_STRING;

@@ -88,6 +88,18 @@ TEST_F(driver_update, detached_devices_are_marked_per_list_holding_the_id)
     EXPECT_EQ(0, fake.device_lists_open);
 }
 
+// The system may hand back a list without its closing terminator; what an
+// earlier device's list left in the buffer must not be read as part of it.
+TEST_F(driver_update, an_unterminated_list_ends_where_its_own_bytes_end)
+{
+    fake.devices = {
+        device(multi({}), multi({"USB\\VID_1209&PID_0001", cdc_id}), false),  // attached: counts 0
+        device(std::string("USB\\Other", 10), multi({}), true),             // one string, no end mark
+    };
+    EXPECT_EQ(0, update_devices_for_id("x.inf", cdc_id));
+    EXPECT_EQ(0x401u, fake.devices[1].flags);
+}
+
 TEST_F(driver_update, failures_of_the_update_add_nothing)
 {
     fake_device unreadable = device(multi({cdc_id}), multi({}), true);
