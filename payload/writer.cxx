@@ -19,6 +19,22 @@ static bool join_path(char (&out)[MAX_PATH_CHARS + 1], const char *a, const char
     return n >= 0 && (size_t)n < sizeof out;
 }
 
+// True when a component of text is "..": such a path begins with the root's
+// text but leads out of it, and nothing may be made or written there.
+static bool has_parent_step(const char *text)
+{
+    const char *start = text;
+    for (const char *p = text;; p++) {
+        if (*p == '/' || *p == '\\' || *p == '\0') {
+            if (p - start == 2 && start[0] == '.' && start[1] == '.')
+                return true;
+            if (*p == '\0')
+                return false;
+            start = p + 1;
+        }
+    }
+}
+
 /* ---- Public operations ---- */
 
 bool dir_exists(const char *path)
@@ -39,7 +55,7 @@ int make_dirs_within(const char *path, const char *root)
         return -1;
     }
     size_t root_len = strlen(root);
-    if (strncmp(path, root, root_len) != 0) {
+    if (strncmp(path, root, root_len) != 0 || has_parent_step(path + root_len)) {
         set_failure_message("Trying to create directory \"%s\", but not within \"%s\"", path, root);
         return -1;
     }
@@ -84,6 +100,10 @@ int write_payload_entry(const char *root, const char *subdir, const char *relpat
     if (!join_path(path, root, subdir, relpath, strlen(relpath))) {
         set_failure_message("Unable to write file \"%s%s\": the path is longer than %d characters.", subdir,
                             relpath, MAX_PATH_CHARS);
+        return -1;
+    }
+    if (has_parent_step(path + strlen(root))) {
+        set_failure_message("Unable to write file \"%s%s\": the path leaves \"%s\".", subdir, relpath, root);
         return -1;
     }
     join_path(path, root, subdir, "", 0);

@@ -177,6 +177,44 @@ TEST_F(WriterTest, OverlongPathFailsAndNothingIsWritten)
     EXPECT_TRUE(file_exists(root + sub + rel));
 }
 
+TEST_F(WriterTest, ParentStepsNeverLeaveTheRoot)
+{
+    // The root lies one level down in the temporary folder, so that a ".."
+    // that got through would land beside it, still inside the test's folder.
+    std::string root = dir / "root/";
+    make_tree(root + "lib/");
+    const std::string outside = "Trying to create directory \"" + root + "../escape/\", but not within \"" + root + "\"";
+    EXPECT_EQ(make_dirs_within((root + "../escape/").c_str(), root.c_str()), -1);
+    EXPECT_EQ(std::string(failure_message()), outside);
+    EXPECT_EQ(make_dirs_within((root + "lib/../../escape/").c_str(), root.c_str()), -1);
+    EXPECT_FALSE(is_directory(dir / "escape/"));
+
+    struct {
+        const char *subdir, *relpath;
+    } cases[] = {
+        {"../", "out.txt"},
+        {"lib/../../", "out.txt"},
+        {"", "../out.txt"},
+        {"lib/", "../../out.txt"},
+        {"", "lib/../../escape/out.txt"},
+        {"..", "/out.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.subdir) + c.relpath);
+        EXPECT_EQ(write_payload_entry(root.c_str(), c.subdir, c.relpath, entry("dir/text.txt")), -1);
+        EXPECT_EQ(std::string(failure_message()),
+                  "Unable to write file \"" + std::string(c.subdir) + c.relpath + "\": the path leaves \"" + root +
+                      "\".");
+    }
+    EXPECT_FALSE(file_exists(dir / "out.txt"));
+    EXPECT_FALSE(is_directory(dir / "escape/"));
+
+    // Names that merely hold dots stay inside and are written (no name ends
+    // in a dot: Windows would drop it).
+    ASSERT_EQ(write_payload_entry(root.c_str(), "lib/..x/", "a..b/.x/text.txt", entry("dir/text.txt")), 0);
+    EXPECT_TRUE(file_exists(root + "lib/..x/a..b/.x/text.txt"));
+}
+
 TEST(MessageBuffer, CutsAt511AndKeepsTheLastFailure)
 {
     std::string long_text(600, 'm');
