@@ -19,6 +19,9 @@ Fl_Group *build_folder_page(void)
     snprintf(arduino_folder, sizeof arduino_folder, "%s", browsed_folder);
 
     path_choice = new Fl_Choice(32, 75, 436, 30);
+    // A choice of the item already shown must act too: it takes the browsed
+    // folder back as the Arduino folder after a click in the list.
+    path_choice->when(FL_WHEN_RELEASE_ALWAYS);
     fill_path_choice();
     folder_browser = new Fl_File_Browser(32, 112, 436, 186);
     folder_browser->type(FL_HOLD_BROWSER);

@@ -199,6 +199,20 @@ TEST_F(FolderPage, PathChoiceItemsForANestedFolder)
     EXPECT_EQ(std::string(path_choice->text()), docs) << "and the chosen one stays selected";
 }
 
+TEST_F(FolderPage, ChoosingTheSelectedItemAgainTakesThatFolder)
+{
+    make_tree(docs + "arduino-0022");
+    write_file(docs + "arduino-0022/a.txt", "");
+    build();
+    click("arduino-0022/", false);
+    EXPECT_EQ(arduino_folder, docs + "arduino-0022/");
+    EXPECT_TRUE(folder_next_button->active());
+    // The first item, the browsed folder, is still the selected one.
+    choose(docs);
+    EXPECT_EQ(arduino_folder, docs);
+    EXPECT_FALSE(folder_next_button->active());
+}
+
 TEST_F(FolderPage, AFolderNameWithAmpersandAndUnderscore)
 {
     make_tree(docs + "R&D_lab/arduino-1.0-rc1/deeper");
