@@ -1,5 +1,6 @@
 #include "arduino/location.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "arduino/recognise.h"
@@ -60,25 +61,32 @@ const char *location_lookup(const char *key)
     return location_value;
 }
 
-// Writes the entry below the place that key names; a release whose map lacks
-// the key writes nothing rather than straight into the Arduino folder.
-static int install_under(const char *key, const char *what, const char *folder, const char *relpath, int index)
+int required_location(const char *key, char (&out)[256])
 {
-    const char *subdir = location_lookup(key);
-    if (!subdir) {
-        set_failure_message("The Arduino release \"%s\" has no location for %s (%s).", version_tag(), what,
-                            key);
+    const char *value = location_lookup(key);
+    if (!value) {
+        set_failure_message("No location for \"%s\" in this Arduino release.", key);
         return -1;
     }
+    snprintf(out, sizeof out, "%s", value);
+    return 0;
+}
+
+// Writes the entry below the place that key names.
+static int install_under(const char *key, const char *folder, const char *relpath, int index)
+{
+    char subdir[256];
+    if (required_location(key, subdir) < 0)
+        return -1;
     return write_payload_entry(folder, subdir, relpath, index);
 }
 
 int install_under_examples(const char *folder, const char *relpath, int index)
 {
-    return install_under("EXAMPLES_SUBDIR", "examples", folder, relpath, index);
+    return install_under("EXAMPLES_SUBDIR", folder, relpath, index);
 }
 
 int install_under_libraries(const char *folder, const char *relpath, int index)
 {
-    return install_under("LIBRARY_SUBDIR", "libraries", folder, relpath, index);
+    return install_under("LIBRARY_SUBDIR", folder, relpath, index);
 }

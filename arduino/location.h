@@ -6,6 +6,9 @@
 // The value of key in the recognised release's map, or NULL. The text lives
 // in one shared 256-byte field that the next lookup overwrites.
 const char *location_lookup(const char *key);
+// Copies the value of key into out; a key that the map lacks fails with a
+// message, so that nothing lands in the Arduino folder itself. 0 or -1.
+int required_location(const char *key, char (&out)[256]);
 // Write payload entry index to folder + EXAMPLES_SUBDIR (LIBRARY_SUBDIR) +
 // relpath through the guarded writer; 0, or -1 and a message.
 int install_under_examples(const char *folder, const char *relpath, int index);

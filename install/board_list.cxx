@@ -102,13 +102,9 @@ static int replace_board_list(const char *path, const char *temp_path, const cha
 
 int merge_board_list(const char *root, int index)
 {
-    const char *value = location_lookup("BOARDS_SUBDIR");
-    if (!value) {
-        set_failure_message("No location for \"%s\" in this Arduino release.", "BOARDS_SUBDIR");
-        return -1;
-    }
     char subdir[256];
-    snprintf(subdir, sizeof subdir, "%s", value);
+    if (required_location("BOARDS_SUBDIR", subdir) < 0)
+        return -1;
 
     char path[MAX_PATH_CHARS + 1];
     // The new list's name has the same length as the list's, so it fits wherever the list does.

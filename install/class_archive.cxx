@@ -12,13 +12,9 @@
 
 int patch_class_archive(const char *root, int index, const char *member)
 {
-    const char *value = location_lookup("ARDUINO_JAR_FILE");
-    if (!value) {
-        set_failure_message("No location for \"%s\" in this Arduino release.", "ARDUINO_JAR_FILE");
-        return -1;
-    }
     char jar[256];
-    snprintf(jar, sizeof jar, "%s", value);
+    if (required_location("ARDUINO_JAR_FILE", jar) < 0)
+        return -1;
     char path[MAX_PATH_CHARS + 1];
     int n = snprintf(path, sizeof path, "%s%s", root, jar);
     if (n < 0 || (size_t)n >= sizeof path) {

@@ -34,17 +34,9 @@ static bool ends_with(const char *name, const char *suffix)
     return name_length >= suffix_length && memcmp(name + name_length - suffix_length, suffix, suffix_length) == 0;
 }
 
-// Looks key up now; a key the release's map lacks fails rather than letting
-// files land in the Arduino folder itself.
 static int find_location(const char *key, struct location *out)
 {
-    const char *value = location_lookup(key);
-    if (!value) {
-        set_failure_message("No location for \"%s\" in this Arduino release.", key);
-        return -1;
-    }
-    snprintf(out->value, sizeof out->value, "%s", value);
-    return 0;
+    return required_location(key, out->value);
 }
 
 static int write_to(const char *root, const char *key, const char *relpath, int index)
