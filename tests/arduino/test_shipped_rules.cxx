@@ -115,22 +115,14 @@ void make_layout(const std::string &folder)
 
 // Builds lib/pde.jar with zip from the members given (name, bytes) and a
 // manifest and one more class beside them.
-void make_jar(const std::string &folder, const std::vector<std::pair<std::string, std::string>> &members)
+void make_jar(const std::string &folder, std::vector<std::pair<std::string, std::string>> members)
 {
-    temp_dir stage;
-    make_tree(stage / "META-INF");
-    write_file(stage / "META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n");
-    make_tree(stage / "processing/app/debug");
-    write_file(stage / "processing/app/debug/Other.class", "another member\n");
-    std::string list = "META-INF/MANIFEST.MF processing/app/debug/Other.class";
-    for (const auto &m : members) {
-        write_file(stage / m.first, m.second);
-        list += " " + shell_quote(m.first);
-    }
+    members.insert(members.begin(), {{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"},
+                                     {"processing/app/debug/Other.class", "another member\n"}});
+    std::string jar = folder + "lib/pde.jar";
     int status = -1;
-    run_command("cd " + shell_quote(stage.path()) + " && zip -q -X " + shell_quote(folder + "lib/pde.jar") + " " +
-                    list + " && unzip -tq " + shell_quote(folder + "lib/pde.jar") + " >/dev/null",
-                &status);
+    if (make_zip(jar, members))
+        run_command("unzip -tq " + shell_quote(jar) + " >/dev/null", &status);
     if (status != 0)
         throw std::runtime_error("zip or unzip -t failed");
 }

@@ -26,18 +26,9 @@ struct ClassArchiveTest : ::testing::Test {
     // whose name differs from one of ours only in letter case.
     void make_jar()
     {
-        temp_dir src;
-        make_tree(src / "META-INF/");
-        make_tree(src / "processing/app/debug/");
-        write_file(src / "META-INF/MANIFEST.MF", manifest);
-        write_file(src / "processing/app/Base.class", old_base);
-        write_file(src / "processing/app/debug/compiler.class", old_compiler);
-        make_tree(dir / "lib/");
-        int status = -1;
-        run_command("cd " + shell_quote(src.path()) + " && zip -q -X -r " + shell_quote(jar) +
-                        " META-INF processing",
-                    &status);
-        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(make_zip(jar, {{"META-INF/MANIFEST.MF", manifest},
+                                   {"processing/app/Base.class", old_base},
+                                   {"processing/app/debug/compiler.class", old_compiler}}));
     }
     int patch(const std::string &member)
     {

@@ -42,14 +42,7 @@ const char antivirus_paragraph[] =
 // An archive made by the zip tool, with the manifest only.
 void make_jar(const temp_dir &dir)
 {
-    temp_dir src;
-    make_tree(src / "META-INF/");
-    write_file(src / "META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n");
-    make_tree(dir / "lib/");
-    int status = -1;
-    run_command("cd " + shell_quote(src.path()) + " && zip -q -X -r " + shell_quote(dir / "lib/pde.jar") + " META-INF",
-                &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(make_zip(dir / "lib/pde.jar", {{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"}}));
 }
 
 // Builds and shows the wizard on its install page, with the folder as the

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -168,4 +169,31 @@ std::string run_command(const std::string &command, int *status)
     if (status)
         *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return out;
+}
+
+bool make_zip(const std::string &archive, const std::vector<std::pair<std::string, std::string>> &members)
+{
+    temp_dir stage;
+    std::string names;
+    std::vector<std::string> folders;
+    for (const auto &m : members) {
+        // Each folder gets an entry of its own before its first member, as
+        // the editor's own archives have them.
+        for (size_t slash = m.first.find('/'); slash != std::string::npos; slash = m.first.find('/', slash + 1)) {
+            std::string folder = m.first.substr(0, slash + 1);
+            if (std::find(folders.begin(), folders.end(), folder) != folders.end())
+                continue;
+            folders.push_back(folder);
+            make_tree(stage / folder);
+            names += " " + shell_quote(folder);
+        }
+        write_file(stage / m.first, m.second);
+        names += " " + shell_quote(m.first);
+    }
+    size_t slash = archive.rfind('/');
+    if (slash != std::string::npos)
+        make_tree(archive.substr(0, slash));
+    int status = -1;
+    run_command("cd " + shell_quote(stage.path()) + " && zip -q -X " + shell_quote(archive) + names, &status);
+    return status == 0;
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A fresh private folder under $TMPDIR or /tmp, with a trailing "/"; removed
 // with everything in it when the object goes.
@@ -41,5 +43,10 @@ void open_to_everyone(const std::string &path);
 std::string run_command(const std::string &command, int *status = nullptr);
 // Quotes a text for the shell.
 std::string shell_quote(const std::string &text);
+
+// Makes a zip archive with the zip tool from (member name, bytes) pairs, in
+// that order, each folder with an entry of its own before its first member;
+// creates the archive's folder. False when zip fails.
+bool make_zip(const std::string &archive, const std::vector<std::pair<std::string, std::string>> &members);
 
 #endif
