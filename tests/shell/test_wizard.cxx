@@ -143,10 +143,12 @@ void check_page(Fl_Group *page, const std::vector<row> &rows)
             EXPECT_EQ(w->w(), r.w);
             EXPECT_EQ(w->h(), r.h);
         }
-        if (r.label)
+        if (r.label) {
             EXPECT_STREQ(w->label() ? w->label() : "", r.label);
-        if (r.k == BOX || r.k == LABEL)
+        }
+        if (r.k == BOX || r.k == LABEL) {
             EXPECT_EQ(w->box(), r.box);
+        }
         EXPECT_EQ(w->labelfont(), r.font);
         EXPECT_EQ(w->labelsize(), r.size);
         EXPECT_EQ(w->align(), r.align);
@@ -155,8 +157,9 @@ void check_page(Fl_Group *page, const std::vector<row> &rows)
             EXPECT_EQ(w->active() != 0, r.st == ACTIVE);
             EXPECT_EQ(w->visible() != 0, r.st != HIDDEN_INACTIVE);
         }
-        if (r.cb)
+        if (r.cb) {
             EXPECT_EQ(w->callback(), r.cb);
+        }
     }
 }
 
