@@ -21,7 +21,7 @@ Fl_Group *build_driver_page(void)
     status_box = new Fl_Box(32, 92, 436, 152, checking_text);
     status_box->box(FL_THIN_DOWN_BOX);
     status_box->color(FL_WHITE);
-    status_box->align(FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    status_box->align(wrap_align);
     status_box->labelsize(14);
     make_bottom_separator();
     driver_back_button = make_nav_button(160, "Back");

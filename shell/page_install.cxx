@@ -26,7 +26,7 @@ Fl_Group *build_install_page(void)
     message_box->box(FL_NO_BOX);
     message_box->labelfont(FL_HELVETICA);
     message_box->labelsize(12);
-    message_box->align(FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    message_box->align(wrap_align);
     install_back_button = make_nav_button(160, "Back");
     install_back_button->callback(on_back);
     install_button = make_nav_button(260, "Install");

@@ -34,7 +34,7 @@ Fl_Group *build_library_page(void)
     picture_box = make_detail_box(236, 100, 244, 64);
     spacer_box = make_detail_box(236, 164, 244, 8);
     description_box = make_detail_box(236, 172, 244, 120);
-    description_box->align(FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    description_box->align(wrap_align);
     show_library_details(0);
     make_bottom_separator();
     make_nav_button(160, "Back")->callback(on_back);

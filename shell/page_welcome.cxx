@@ -36,7 +36,7 @@ Fl_Group *build_welcome_page(void)
     intro->box(FL_NO_BOX);
     intro->labelfont(FL_HELVETICA);
     intro->labelsize(14);
-    intro->align(FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    intro->align(wrap_align);
     Fl_Button *back = make_nav_button(160, "Back");
     back->deactivate();
     back->callback(on_back);

@@ -2,6 +2,8 @@
 #ifndef ZW_SHELL_PAGES_H
 #define ZW_SHELL_PAGES_H
 
+#include <FL/Enumerations.H>
+
 class Fl_Button;
 class Fl_Group;
 class Fl_Image;
@@ -15,6 +17,9 @@ Fl_Group *build_folder_page(void);
 Fl_Group *build_library_page(void);
 Fl_Group *build_install_page(void);
 Fl_Group *build_final_page(void);
+
+// Text that starts at the top left inside its box and wraps at its right edge.
+const Fl_Align wrap_align = FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
 
 // Header band, title, subtitle, corner picture and separator of pages 2 to 6.
 void make_header(const char *title, const char *subtitle);

@@ -40,16 +40,11 @@ png_image::png_image(int index) : Fl_RGB_Image(NULL, 0, 0, 3, 0), png_state{NULL
     decode_png_entry(index);
 }
 
+// Names are unique, so the one exact match is the entry to decode; no match
+// (-1) leaves the picture empty.
 png_image::png_image(const char *name) : Fl_RGB_Image(NULL, 0, 0, 3, 0), png_state{NULL, NULL, NULL}
 {
-    if (!name)
-        return;
-    for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (strcmp(payload_names[i], name) == 0) {
-            decode_png_entry(i);
-            break; // names are unique
-        }
-    }
+    decode_png_entry(find_payload_entry(name));
 }
 
 png_image::~png_image()

@@ -175,6 +175,7 @@ TEST(png_image, whatever_is_no_picture_leaves_it_empty)
         new png_image("missing.png"),
         new png_image("RGB_8.png"), // names are matched with their letter case
         new png_image("rgb_8"),     // and whole
+        new png_image((const char *)nullptr),
         new png_image("not_a_picture.txt"),
         new png_image("truncated_header.png"),
     };
