@@ -40,9 +40,10 @@ setup_case unlisted; printf 'c' > "$dir/sub/extra.txt"
 expect_fault unlisted "sub/extra.txt"
 setup_case repeated; printf 'a.txt\nsub/b.txt\na.txt\n' > "$dir/payload.list"
 expect_fault repeated "a.txt"
-for bad in '/a.txt' 'sub/' 'sub//b.txt' 'sub/../a.txt' 'C:/a.txt' 'sub\b.txt' "$(printf 'a\001.txt')"; do
+for bad in '/a.txt' 'sub/' 'sub//b.txt' 'sub/../a.txt' './a.txt' 'sub/./b.txt' 'sub/.' 'C:/a.txt' 'sub\b.txt' "$(printf 'a\001.txt')"; do
     setup_case invalid; printf 'a.txt\nsub/b.txt\n%s\n' "$bad" > "$dir/payload.list"
-    expect_fault "invalid name $bad" "$bad"
+    # refused for its name, not merely as a file that is missing
+    expect_fault "invalid name $bad" "\"$bad\": name"
 done
 setup_case nolist; rm "$dir/payload.list"
 expect_fault nolist "payload.list"
