@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver_update.h"
 #include "driver/inf_reader.h"
 
 #ifndef ZW_USB_DEVICES_ROOT
@@ -57,21 +58,6 @@ static bool ends_with_any_case(const std::string &text, const char *tail)
             return false;
     }
     return true;
-}
-
-static bool same_id_any_case(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z')
-            x = (char)(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = (char)(y - 'a' + 'A');
-        if (x != y)
-            return false;
-        if (!x)
-            return true;
-    }
 }
 
 static bool read_whole_file(const char *path, std::string &out)
@@ -439,16 +425,9 @@ static std::vector<usb_interface> *list_interfaces(void)
     return list;
 }
 
-static bool list_holds(const std::string &list, const char *id)
-{
-    for (size_t i = 0; i < list.size() && list[i]; i += strlen(list.c_str() + i) + 1)
-        if (same_id_any_case(list.c_str() + i, id))
-            return true;
-    return false;
-}
-
 // Linux binds drivers itself; the update succeeds when an interface with the
-// ID is present and served by the kernel's CDC-ACM driver.
+// ID in one of its lists (compared as the device update compares them) is
+// present and served by the kernel's CDC-ACM driver.
 static bool linux_update_driver(uintptr_t parent, const char *hardware_id, const char *inf_path)
 {
     std::vector<usb_interface> *list = list_interfaces();
@@ -457,7 +436,8 @@ static bool linux_update_driver(uintptr_t parent, const char *hardware_id, const
     bool served = false;
     for (const usb_interface &found : *list)
         if (found.driver == "cdc_acm" &&
-            (list_holds(found.hardware_ids, hardware_id) || list_holds(found.compatible_ids, hardware_id)))
+            (id_list_contains(found.hardware_ids.c_str(), hardware_id) ||
+             id_list_contains(found.compatible_ids.c_str(), hardware_id)))
             served = true;
     delete list;
     return served;
