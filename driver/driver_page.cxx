@@ -61,18 +61,15 @@ static void show_install(void)
     status_box->align(top_left);
     skip_driver_button->show();
     skip_driver_button->activate();
-    if (unwritten_inf_copies() > 0) {
-        status_box->label(unprepared_text);
-        driver_next_button->deactivate();
-        driver_back_button->activate();
-        driver_cancel_button->activate();
-    } else if (is_administrator()) {
+    bool unprepared = unwritten_inf_copies() > 0;
+    if (!unprepared && is_administrator()) {
         status_box->label(install_text);
         activate_navigation();
         driver_next_button->callback(on_install_driver);
         driver_next_button->take_focus();
     } else {
-        status_box->label(administrator_text);
+        // Next is blocked; its callback stays as it was.
+        status_box->label(unprepared ? unprepared_text : administrator_text);
         driver_next_button->deactivate();
         driver_back_button->activate();
         driver_cancel_button->activate();
