@@ -47,6 +47,9 @@ bool is_administrator(void)
     if (!AllocateAndInitializeSid(&nt_authority, 2, SECURITY_BUILTIN_DOMAIN_RID,
                                   DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &admins))
         goto done;
+    // The minimum descriptor size is 20 bytes on 32-bit Windows but 40 on
+    // 64-bit, where the descriptor holds pointers; the constant gives the
+    // size of this build, which InitializeSecurityDescriptor fills whole.
     descriptor = (PSECURITY_DESCRIPTOR)LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH);
     if (!descriptor)
         goto done;
