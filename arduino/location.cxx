@@ -72,8 +72,7 @@ int required_location(const char *key, char (&out)[256])
     return 0;
 }
 
-// Writes the entry below the place that key names.
-static int install_under(const char *key, const char *folder, const char *relpath, int index)
+int install_under_location(const char *key, const char *folder, const char *relpath, int index)
 {
     char subdir[256];
     if (required_location(key, subdir) < 0)
@@ -83,10 +82,10 @@ static int install_under(const char *key, const char *folder, const char *relpat
 
 int install_under_examples(const char *folder, const char *relpath, int index)
 {
-    return install_under("EXAMPLES_SUBDIR", folder, relpath, index);
+    return install_under_location("EXAMPLES_SUBDIR", folder, relpath, index);
 }
 
 int install_under_libraries(const char *folder, const char *relpath, int index)
 {
-    return install_under("LIBRARY_SUBDIR", folder, relpath, index);
+    return install_under_location("LIBRARY_SUBDIR", folder, relpath, index);
 }

@@ -17,11 +17,6 @@ bool antivirus_hint = false;
 
 /* ---- Local operations ---- */
 
-// A location value copied out of the lookup's shared field.
-struct location {
-    char value[256];
-};
-
 static bool starts_with(const char *name, const char *prefix)
 {
     return strncmp(name, prefix, strlen(prefix)) == 0;
@@ -34,19 +29,6 @@ static bool ends_with(const char *name, const char *suffix)
     return name_length >= suffix_length && memcmp(name + name_length - suffix_length, suffix, suffix_length) == 0;
 }
 
-static int find_location(const char *key, struct location *out)
-{
-    return required_location(key, out->value);
-}
-
-static int write_to(const char *root, const char *key, const char *relpath, int index)
-{
-    struct location place;
-    if (find_location(key, &place) < 0)
-        return -1;
-    return write_payload_entry(root, place.value, relpath, index);
-}
-
 static bool is_obsolete_marker(int index)
 {
     static const char marker[] = "// this file no longer used";
@@ -56,13 +38,13 @@ static bool is_obsolete_marker(int index)
 // Removes the core file that a marker entry stands for, when it is there.
 static int remove_obsolete_core(const char *root, const char *rest)
 {
-    struct location cores;
-    if (find_location("CORES_SUBDIR", &cores) < 0)
+    char cores[256];
+    if (required_location("CORES_SUBDIR", cores) < 0)
         return -1;
     char path[MAX_PATH_CHARS + 1];
-    int n = snprintf(path, sizeof path, "%s%s%s", root, cores.value, rest);
+    int n = snprintf(path, sizeof path, "%s%s%s", root, cores, rest);
     if (n < 0 || (size_t)n >= sizeof path) {
-        set_failure_message("Unable to delete \"%s%s\": the path is longer than %d characters.", cores.value, rest,
+        set_failure_message("Unable to delete \"%s%s\": the path is longer than %d characters.", cores, rest,
                             MAX_PATH_CHARS);
         return -1;
     }
@@ -74,7 +56,7 @@ static int remove_obsolete_core(const char *root, const char *rest)
         return 0;
     file_ops.close_file(file);
     if (file_ops.remove_file(path) != 0) {
-        set_failure_message("Unable to delete \"%s%s\".", cores.value, rest);
+        set_failure_message("Unable to delete \"%s%s\".", cores, rest);
         return -1;
     }
     return 0;
@@ -84,17 +66,17 @@ static int install_core(const char *root, const char *rest, int index)
 {
     if (is_obsolete_marker(index))
         return remove_obsolete_core(root, rest);
-    struct location cores;
-    if (find_location("CORES_SUBDIR", &cores) < 0)
+    char cores[256];
+    if (required_location("CORES_SUBDIR", cores) < 0)
         return -1;
     // The core folder part of rest joins the subdir; a file straight under
     // cores/ goes into the cores folder itself.
     const char *slash = strrchr(rest, '/');
     size_t folder_length = slash ? (size_t)(slash - rest) + 1 : 0;
     char subdir[MAX_PATH_CHARS + 1];
-    int n = snprintf(subdir, sizeof subdir, "%s%.*s", cores.value, (int)folder_length, rest);
+    int n = snprintf(subdir, sizeof subdir, "%s%.*s", cores, (int)folder_length, rest);
     if (n < 0 || (size_t)n >= sizeof subdir) {
-        set_failure_message("Unable to write file \"%s%s\": the path is longer than %d characters.", cores.value,
+        set_failure_message("Unable to write file \"%s%s\": the path is longer than %d characters.", cores,
                              rest, MAX_PATH_CHARS);
         return -1;
     }
@@ -113,9 +95,6 @@ static int install_optional_library(const char *root, const char *rest, int inde
     snprintf(name, sizeof name, "%.*s", (int)name_length, rest);
     if (!library_selected(name))
         return 0;
-    struct location place;
-    if (find_location("LIBRARY_SUBDIR", &place) < 0)
-        return -1;
     return install_under_libraries(root, rest, index);
 }
 
@@ -166,12 +145,12 @@ int install_entry(const char *root, int index)
         return merge_board_list(root, index);
     if (is_tool(name)) {
         antivirus_hint = true;
-        return write_to(root, "TOOL_SUBDIR", name, index);
+        return install_under_location("TOOL_SUBDIR", root, name, index);
     }
     if (starts_with(name, release) && ends_with(name, ".java"))
         return write_payload_entry(root, "src/", name + strlen(release), index);
     if (strcmp(name, keywords) == 0)
-        return write_to(root, "KEYWORDS_SUBDIR", "keywords.txt", index);
+        return install_under_location("KEYWORDS_SUBDIR", root, "keywords.txt", index);
     if (starts_with(name, windows)) {
         // The manifest and the release's rule files never go into the archive.
         if (!ends_with(name, ".class"))
@@ -181,18 +160,12 @@ int install_entry(const char *root, int index)
     }
     if (starts_with(name, "cores/"))
         return install_core(root, name + strlen("cores/"), index);
-    struct location place;
-    if (starts_with(name, libraries)) {
-        if (find_location("LIBRARY_SUBDIR", &place) < 0)
-            return -1;
+    if (starts_with(name, libraries))
         return install_under_libraries(root, name + strlen(libraries), index);
-    }
-    if (starts_with(name, "examples/") || starts_with(name, examples)) {
-        if (find_location("EXAMPLES_SUBDIR", &place) < 0)
-            return -1;
-        const char *rest = starts_with(name, "examples/") ? name + strlen("examples/") : name + strlen(examples);
-        return install_under_examples(root, rest, index);
-    }
+    if (starts_with(name, "examples/"))
+        return install_under_examples(root, name + strlen("examples/"), index);
+    if (starts_with(name, examples))
+        return install_under_examples(root, name + strlen(examples), index);
     if (starts_with(name, "libraries/"))
         return install_optional_library(root, name + strlen("libraries/"), index);
     return 0;  // the wizard's own pictures
