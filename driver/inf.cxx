@@ -63,6 +63,7 @@ int prepare_inf_copies(void)
         char *path = (char *)malloc(size);
         if (!path) {
             unwritten_infs++;
+            set_failure_message("Unable to allocate memory, %d bytes", (int)size);
             continue;
         }
         snprintf(path, size, "%s%s", folder, name);
