@@ -11,3 +11,10 @@ add_library(fltk::fltk INTERFACE IMPORTED)
 set_target_properties(fltk::fltk PROPERTIES
   INTERFACE_COMPILE_OPTIONS "${_fltk_cxxflags}"
   INTERFACE_LINK_LIBRARIES "${_fltk_ldflags}")
+# FLTK 1.3's headers choose the members of its classes (Fl_RGB_Image among
+# them) by WIN32, which MinGW leaves undefined under -std=c++17 and which not
+# every fltk-config adds. Defined for every file that uses FLTK, so that no
+# include order can make a file see other class layouts than the library has.
+if(WIN32)
+  set_property(TARGET fltk::fltk APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS WIN32)
+endif()

@@ -12,7 +12,9 @@ find_program(CMAKE_RC_COMPILER NAMES ${_zw_triplet}-windres windres REQUIRED)
 set(CMAKE_ASM_COMPILER ${CMAKE_C_COMPILER})
 
 set(ZW_MINGW_PREFIX "" CACHE PATH "Folder holding FLTK, libzip and libpng built for MinGW-w64")
-set(CMAKE_FIND_ROOT_PATH /usr/${_zw_triplet} ${ZW_MINGW_PREFIX})
+# The prefix comes first: its libraries were built against its own headers
+# (zlib above all, which Debian's MinGW packages carry in another version).
+set(CMAKE_FIND_ROOT_PATH ${ZW_MINGW_PREFIX} /usr/${_zw_triplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

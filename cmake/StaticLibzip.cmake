@@ -1,0 +1,26 @@
+# A static libzip (a MinGW prefix, say) links nothing of its own: what it needs
+# (zlib and, on Windows, advapi32; pkg-config --static names them) must follow
+# it on every link line. A shared libzip brings them along itself.
+function(zw_link_static_libzip_needs)
+  set(_static FALSE)
+  foreach(_lib IN LISTS LIBZIP_LINK_LIBRARIES)
+    if(_lib MATCHES "libzip\\.a$")
+      set(_static TRUE)
+    endif()
+  endforeach()
+  if(NOT _static)
+    return()
+  endif()
+  set(_needs "")
+  foreach(_lib IN LISTS LIBZIP_STATIC_LIBRARIES)
+    if(_lib STREQUAL "zip")
+      continue()
+    elseif(_lib STREQUAL "z")
+      # The zlib that find_package found, from the same prefix as its header.
+      list(APPEND _needs ZLIB::ZLIB)
+    else()
+      list(APPEND _needs ${_lib})
+    endif()
+  endforeach()
+  set_property(TARGET PkgConfig::LIBZIP APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${_needs})
+endfunction()
