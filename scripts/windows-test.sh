@@ -1,26 +1,52 @@
 #!/bin/sh
-# Builds the Windows test programs with MinGW-w64 (logic only: Debian has no
-# Windows builds of FLTK, libzip and libpng) and runs them under Wine.
-#   sh scripts/windows-test.sh [build folder]      default: build-windows/
+# Builds the Windows program and its test programs with MinGW-w64 and runs the
+# test programs under Wine.
+#   sh scripts/windows-test.sh [--build-only | --run-only] [BUILD]   default BUILD: build-windows/
+# With a prefix of Windows builds of FLTK, libzip and libpng (ZW_MINGW_PREFIX,
+# else ../shared/windows-deps/ beside the project) it builds everything,
+# zorvikware.exe included, through windows-build.sh. Without one it builds the
+# logic that needs none of them (-DZW_LOGIC_ONLY=ON) and says so.
 # Exits with 77, the skip status, when MinGW-w64, its zlib or Wine is missing
 # (Debian: g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine); the icon
 # check also needs icoutils and fails without it.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
+phase=all
+case ${1:-} in
+    --build-only) phase=build; shift ;;
+    --run-only) phase=run; shift ;;
+esac
 build=${1:-$top/build-windows}
 
 skip() {
     echo "windows-test: $1 is missing, so the Windows tests are skipped"
     exit 77
 }
-for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wine wineserver; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool"
-done
-[ -f /usr/x86_64-w64-mingw32/lib/libz.a ] || skip "zlib for MinGW-w64 (libz-mingw-w64-dev)"
 
-cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
-    -DZW_LOGIC_ONLY=ON -DZW_BUILD_TESTS=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
-cd "$build"
-# The programs share one Wine prefix and run one after another.
-ctest --output-on-failure
+if [ "$phase" != run ]; then
+    for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres; do
+        command -v "$tool" >/dev/null 2>&1 || skip "$tool"
+    done
+    prefix=${ZW_MINGW_PREFIX:-$top/../shared/windows-deps}
+    status=0
+    if [ -d "$prefix" ]; then
+        sh "$top/scripts/windows-build.sh" --tests "$prefix" "$build" || status=$?
+        [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
+    fi
+    if [ ! -d "$prefix" ] || [ "$status" -eq 77 ]; then
+        echo "windows-test: no usable prefix of FLTK, libzip and libpng ($prefix), so only the logic that needs none of them is built"
+        [ -f /usr/x86_64-w64-mingw32/lib/libz.a ] || skip "zlib for MinGW-w64 (libz-mingw-w64-dev)"
+        cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
+            -DZW_LOGIC_ONLY=ON -DZW_MINGW_PREFIX= -DZW_BUILD_TESTS=ON >/dev/null
+        cmake --build "$build" --parallel "$(nproc)"
+    fi
+fi
+if [ "$phase" != build ]; then
+    for tool in wine wineserver; do
+        command -v "$tool" >/dev/null 2>&1 || skip "$tool"
+    done
+    [ -f "$build/CTestTestfile.cmake" ] || skip "a Windows build in $build"
+    cd "$build"
+    # The programs share one Wine prefix and run one after another.
+    ctest --output-on-failure
+fi

@@ -71,6 +71,7 @@ list_libraries() {
 # --------------------------------------------------------- seeing and acting
 
 current=$work/current.png
+shot_number=0
 grab() { import -window "$win" "$current" 2>/dev/null; }
 
 # Fraction of clearly dark pixels (label text in black; an inactive label is

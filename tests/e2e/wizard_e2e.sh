@@ -29,7 +29,6 @@ docs=$home/$docs_name
 win=
 prog_pid=
 xvfb_pid=
-shot_number=0
 
 say() { echo "e2e($mode): $*"; }
 

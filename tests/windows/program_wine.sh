@@ -1,0 +1,357 @@
+#!/bin/bash
+# Drives the real Windows program under Wine as a user would, on the X server
+# of with_xvfb.sh, in a Wine prefix of its own with two sample Arduino folders
+# in the Wine user's Documents folder:
+#   run 1: every page; Skip Driver Install; the 0022 sample picked on the
+#          folder page; every library line clicked, then None and All;
+#          Install; Done.
+#   run 2: Next installs the driver; the 1.0-rc1 sample (an older install with
+#          another maker's boards beside ours); no library; Install; Done.
+# Every picture on every page is checked against its PNG on a screenshot,
+# and after each run what landed on disk: the files, lib/pde.jar (unzip -t and
+# each member's bytes), the board list, the INF copy in the temporary folder
+# and, after run 2, in Wine's INF store. The screenshots stay in WORK/shots.
+#
+# usage: program_wine.sh EXE TOP WORK PICTURE_TOOL
+#   EXE           zorvikware.exe of the full Windows build
+#   TOP           the source tree
+#   WORK          a folder of this test's own; emptied first
+#   PICTURE_TOOL  picture_on_screen of the Linux build
+# Exits 77 (skipped) when Wine or EXE is missing.
+set -u
+
+exe=$1 top=$2 work=$3 picture_tool=$4
+payload=$top/payload_files
+list=$payload/payload.list
+shots=$work/shots
+win=
+prog_pid=
+run=
+errors=0
+
+say() { echo "windows program${run:+ (run $run)}: $*"; }
+fail() {
+    echo "windows program${run:+ (run $run)}: FAIL: $*" >&2
+    if [ -n "$win" ]; then
+        import -window "$win" "$shots/failure.png" 2>/dev/null &&
+            echo "windows program: window at the failure: $shots/failure.png" >&2
+    fi
+    [ -s "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" | tail -n 20 >&2
+    exit 1
+}
+problem() { echo "windows program${run:+ (run $run)}: $*" >&2; errors=$((errors + 1)); }
+skip() {
+    echo "windows program: SKIPPED: $*" >&2
+    exit 77
+}
+
+cleanup() {
+    [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
+    [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
+    remove_server_folder
+    wait 2>/dev/null
+}
+# Debian's wineserver leaves its socket folder in the temporary folder.
+remove_server_folder() {
+    local name
+    name=$(cat "${WINEPREFIX:-/nonexistent}/wineserver" 2>/dev/null || true)
+    case $name in wine-??????) rm -rf "${TMPDIR:-/tmp}/$name" ;; esac
+}
+trap cleanup EXIT
+
+[ -f "$exe" ] || skip "no $exe (the Windows build had no prefix of FLTK, libzip and libpng)"
+for tool in wine wineserver; do
+    command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+for tool in xdotool import convert zip unzip cmp; do
+    command -v "$tool" >/dev/null || fail "$tool is missing"
+done
+[ -x "$picture_tool" ] || fail "no picture tool $picture_tool"
+[ -n "${DISPLAY:-}" ] || fail "no X server (run it through with_xvfb.sh)"
+
+rm -rf "$work"
+mkdir -p "$shots" "$work/home" "$work/cwd" "$work/pam" || fail "cannot make $work"
+. "$top/tests/e2e/e2e_lib.sh"
+
+# ---------------------------------------------------------------- the scene
+
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all HOME=$work/home
+# No Mono or Gecko install prompts and no menu entries.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+wine wineboot --init >"$work/wineboot.log" 2>&1
+wineserver -w
+[ -d "$WINEPREFIX/drive_c/windows/inf" ] || fail "the Wine prefix was not made: $(cat "$work/wineboot.log")"
+profile=
+for dir in "$WINEPREFIX"/drive_c/users/*; do
+    [ "${dir##*/}" = Public ] || profile=$dir
+done
+[ -n "$profile" ] || fail "no user folder in the Wine prefix"
+# Wine links Documents to the Linux home; a folder of its own keeps the
+# samples inside the Wine drive, where the program's Windows calls find them.
+rm -f "$profile/Documents"
+mkdir -p "$profile/Documents"
+docs=$profile/Documents
+inf_store=$WINEPREFIX/drive_c/windows/inf
+for release in 0022 1.0-rc1; do
+    sh "$top/scripts/make-sample-arduino.sh" "$release" "$docs/arduino-$release" >"$work/sample.log" 2>&1 ||
+        fail "make-sample-arduino.sh $release failed: $(cat "$work/sample.log")"
+done
+libraries=()
+while IFS= read -r library; do libraries+=("$library"); done < <(list_libraries "$list")
+[ "${#libraries[@]}" -ge 12 ] || fail "only ${#libraries[@]} optional libraries in the payload"
+
+# --------------------------------------------------------- seeing and acting
+
+all_label="38 75 64 14"
+list_area="20 103 178 174"
+folder_area="34 114 300 182"
+
+# Sets bg to the page's own background colour in the last grab, read where
+# every page shows only the background (between the separator and the buttons).
+read_background() {
+    bg=$(convert "$current" -format '%[fx:int(255*p{10,318}.r)],%[fx:int(255*p{10,318}.g)],%[fx:int(255*p{10,318}.b)]' info:)
+}
+
+# Checks that picture PNG is drawn at X Y of the last grab as the file says.
+# A picture with alpha is blended over the page's background; with --framed
+# its outer ring lies over its box's frame.
+check_picture() {
+    local what=$1 png=$2 x=$3 y=$4 framed=${5:-} name result
+    name=$(basename "$png" .png)
+    [ -f "$work/pam/$name.pam" ] || convert "$png" -depth 8 pam:"$work/pam/$name.pam"
+    convert "$current" -depth 8 pam:"$work/pam/shot.pam"
+    read_background
+    if result=$("$picture_tool" "$work/pam/shot.pam" "$work/pam/$name.pam" "$x" "$y" "$bg" $framed 2>&1); then
+        printf '%s\t%s\t%s\n' "$what" "${png#"$payload/"}" "$result" >>"$work/pictures.txt"
+    else
+        problem "$what: ${png#"$payload/"} is not drawn as its file says: $result"
+        cp "$current" "$shots/wrong-picture-$name.png"
+    fi
+}
+corner_picture() { check_picture "$1" "$payload/zorvik_icon.png" 400 0; }
+
+# The text lines of x y w h in the last grab, one centre y a line (window
+# coordinates), top to bottom.
+text_lines() {
+    convert "$current" -crop "${3}x${4}+${1}+${2}" +repage -colorspace Gray -threshold 50% -negate \
+        -scale "1x${4}!" -depth 8 txt:- |
+        awk -v top="$2" -F'[,: ]+' 'NR > 1 {
+                y = $2; dark = ($0 !~ /gray\(0\)|#000000/)
+                if (dark && start < 0) start = y
+                if (!dark && start >= 0) { print top + int((start + y - 1) / 2); start = -1 }
+            }
+            BEGIN { start = -1 }
+            END { if (start >= 0) print top + int((start + y) / 2) }'
+}
+
+start_program() {
+    (cd "$work/cwd" && exec wine "$exe") >"$work/program.log" 2>&1 &
+    prog_pid=$!
+    win=
+    for _ in $(seq 600); do
+        win=$(xdotool search --onlyvisible --name '^Zorvikware 0\.99 Installer$' 2>/dev/null | head -n 1)
+        [ -n "$win" ] && break
+        kill -0 "$prog_pid" 2>/dev/null || { prog_pid=; fail "the program ended before its window showed"; }
+        sleep 0.1
+    done
+    [ -n "$win" ] || fail "no window titled \"Zorvikware 0.99 Installer\""
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
+    [ "$geometry" = 500x360 ] || fail "window is $geometry, not 500x360"
+}
+
+wait_for_exit() {
+    local status=
+    for _ in $(seq 200); do
+        if ! kill -0 "$prog_pid" 2>/dev/null; then
+            wait "$prog_pid"
+            status=$?
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$status" ] || fail "the program did not end on Done"
+    prog_pid=
+    win=
+    wineserver -w
+    [ "$status" -eq 0 ] || fail "exit status $status after Done"
+}
+
+# Picks the sample of release $1 on the folder page. The list holds "../" and
+# the two samples, sorted with numbers by value: arduino-1.0-rc1/ before
+# arduino-0022/.
+pick_sample() {
+    local lines
+    mapfile -t lines < <(text_lines $folder_area)
+    [ "${#lines[@]}" -eq 3 ] || fail "the folder list shows ${#lines[@]} lines, not ../ and the two samples"
+    case $1 in 1.0-rc1) click 90 "${lines[1]}" ;; *) click 90 "${lines[2]}" ;; esac
+    wait_for "active folder Next" 10 "is_dark $middle_label"
+}
+
+# Clicks every library line once, from the first to the last, so that each
+# shows its details and is ticked; calls check_library_line N after each.
+# The lines' places come from the list as first shown (a clicked line gets a
+# focus frame that would blur them). The list shows `shown` lines at a time,
+# a whole number of them, and the mouse wheel scrolls it one line a step: a
+# line below the shown ones is scrolled up to the bottom line. Were any of
+# that not so, a line would be clicked twice or never, and All would not end up on.
+click_every_library_line() {
+    local count=${#libraries[@]} top_line=1 shown first pitch i y lines before
+    grab
+    mapfile -t lines < <(text_lines $list_area)
+    shown=${#lines[@]}
+    [ "$shown" -ge 4 ] && [ "$shown" -lt "$count" ] || fail "the library list shows $shown lines of $count"
+    first=${lines[0]}
+    pitch=$(((${lines[$((shown - 1))]} - first) / (shown - 1)))
+    for ((i = 1; i <= count; i++)); do
+        while [ "$i" -gt $((top_line + shown - 1)) ]; do
+            xdotool mousemove --window "$win" 100 190 click 5
+            top_line=$((top_line + 1))
+        done
+        y=$((first + (i - top_line) * pitch))
+        sleep 0.2
+        grab
+        before=$(signature 22 $((y - 4)) 9 9)
+        click 60 "$y"
+        wait_for "library line $i ticked" 5 "[ \"\$(signature 22 $((y - 4)) 9 9)\" != \"$before\" ]"
+        sleep 0.2
+        grab
+        check_library_line "$i"
+    done
+}
+
+# ------------------------------------------------------------------ a run
+
+# run_wizard RUN RELEASE skip|install all|none
+run_wizard() {
+    run=$1
+    local release=$2 driver=$3 libs=$4
+    start_program
+    wait_for "welcome page" 60 "is_dark $middle_label && is_dark $right_label && is_clear $back_label"
+    shot "run$run-welcome"
+    remember_title
+    if [ "$run" = 1 ]; then
+        check_picture "welcome page, side picture" "$payload/screenshot.png" 0 0
+        check_picture "welcome page, board picture" "$payload/zorvik_main.png" 162 76 --framed
+    fi
+
+    click 305 336
+    next_page "driver page" 20
+    # Wine's user is an administrator: the check offers the install.
+    wait_for "driver check result" 60 "is_dark $skip_label && is_dark $middle_label && is_dark $back_label"
+    shot "run$run-driver-page"
+    [ "$run" = 1 ] && corner_picture "driver page"
+    if [ "$driver" = skip ]; then
+        click 395 273
+    else
+        click 305 336
+    fi
+    next_page "folder page" 60
+    shot "run$run-folder-page"
+    [ "$run" = 1 ] && corner_picture "folder page"
+    pick_sample "$release"
+    shot "run$run-folder-picked"
+
+    click 305 336
+    next_page "library page" 20
+    shot "run$run-library-page"
+    if [ "$libs" = all ]; then
+        corner_picture "library page"
+        # Each line clicked once shows its picture and ticks it.
+        check_library_line() {
+            local library=${libraries[$(($1 - 1))]} png w
+            png=$payload/libraries/$library.png
+            [ -f "$png" ] || return 0
+            shot "run$run-library-$library"
+            w=$(identify -format '%w' "$png")
+            check_picture "library page, $library" "$png" $((236 + (244 - w) / 2)) 100
+        }
+        click_every_library_line
+        # Every line ticked by hand turns All on; None and All then untick
+        # and tick them all.
+        wait_for "All on" 5 "[ -n \"\$(dark 40 79 6 6 | awk '\$1 > 0.3')\" ]"
+        click 150 82
+        wait_for "None on" 5 "[ -z \"\$(dark 40 79 6 6 | awk '\$1 > 0.3')\" ]"
+        click 45 82
+        wait_for "All on again" 5 "[ -n \"\$(dark 40 79 6 6 | awk '\$1 > 0.3')\" ]"
+        shot "run$run-library-all"
+    fi
+
+    click 305 336
+    next_page "install page" 20
+    shot "run$run-install-page"
+    [ "$run" = 1 ] && corner_picture "install page"
+    click 305 336
+    wait_for "install run to start" 20 "! is_dark $right_label || title_changed"
+    shot "run$run-install-running"
+    final_or_failure() {
+        title_changed && return 0
+        if [ "$title_last" = "$title_before" ] && is_dark $right_label; then
+            shot "run$run-install-failed"
+            fail "the install run stopped on the install page"
+        fi
+        return 1
+    }
+    wait_for "final page" 180 final_or_failure
+    sleep 0.3
+    grab
+    shot "run$run-final-page"
+    if [ "$run" = 1 ]; then
+        corner_picture "final page"
+        check_picture "final page, usage picture" "$payload/final.png" 5 65
+    fi
+    is_clear $back_label || problem "final page Back is not greyed"
+    is_clear $middle_label || problem "final page Next is not greyed"
+    click 435 336
+    wait_for_exit
+    say "ended with status 0"
+}
+
+# The INF copies in the Wine user's temporary folder.
+check_inf_copy() {
+    local copies
+    copies=$(find "$profile" -name cdc_acm_class.inf -type f)
+    [ "$(grep -c . <<<"$copies")" -eq 1 ] || problem "the user's folders hold these INF copies: $copies"
+    cmp -s "$payload/cdc_acm_class.inf" "$copies" || problem "the INF copy $copies is not the payload's INF"
+    case $copies in */Temp/*) ;; *) problem "the INF copy $copies is not in a temporary folder" ;; esac
+}
+# How many files of Wine's INF store are the payload's INF.
+inf_in_store() {
+    local n=0 f
+    for f in "$inf_store"/*; do
+        cmp -s "$f" "$payload/cdc_acm_class.inf" && n=$((n + 1))
+    done
+    echo "$n"
+}
+
+# ------------------------------------------------------------------ run 1
+
+make_older_install "$docs/arduino-0022" 0022 "$list" "$work"
+snapshot "$docs/arduino-1.0-rc1" >"$work/other-before.txt"
+[ "$(inf_in_store)" -eq 0 ] || fail "Wine's INF store holds the payload's INF before any run"
+run_wizard 1 0022 skip all
+ticked=
+for library in "${libraries[@]}"; do ticked="$ticked|$library"; done
+check_installed "$docs/arduino-0022" 0022 "$ticked" "$top" "$work" ""
+check_inf_copy
+[ "$(inf_in_store)" -eq 0 ] || problem "Wine's INF store holds the payload's INF after Skip Driver Install"
+snapshot "$docs/arduino-1.0-rc1" | cmp -s - "$work/other-before.txt" || problem "run 1 changed the 1.0-rc1 sample"
+[ "$errors" -eq 0 ] || fail "$errors problems after run 1"
+
+# ------------------------------------------------------------------ run 2
+
+make_older_install "$docs/arduino-1.0-rc1" 1.0-rc1 "$list" "$work"
+write_older_board_list "$docs/arduino-1.0-rc1" "$work/boards-before.txt"
+snapshot "$docs/arduino-0022" >"$work/other-before.txt"
+run_wizard 2 1.0-rc1 install none
+check_installed "$docs/arduino-1.0-rc1" 1.0-rc1 "" "$top" "$work" "$work/boards-before.txt"
+check_inf_copy
+[ "$(inf_in_store)" -eq 1 ] || problem "Wine's INF store holds the payload's INF $(inf_in_store) times after the driver install"
+snapshot "$docs/arduino-0022" | cmp -s - "$work/other-before.txt" || problem "run 2 changed the 0022 sample"
+[ "$errors" -eq 0 ] || fail "$errors problems after run 2"
+
+run=
+say "both runs passed; pictures checked:"
+cut -f1,2 "$work/pictures.txt" | sed 's/^/  /'
+say "screenshots in $shots"
