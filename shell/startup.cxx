@@ -8,6 +8,7 @@
 #include "payload/catalogue.h"
 #include "shell/png_image.h"
 #include "shell/pages.h"
+#include "shell/window_icon.h"
 #include "shell/wizard.h"
 
 Fl_Window *wizard_window = NULL;
@@ -66,6 +67,7 @@ void build_wizard(void)
 
 void show_wizard(int argc, char **argv)
 {
+    set_window_icon(wizard_window);
     wizard_window->show(argc, argv);
     main_window_handle = (uintptr_t)fl_xid(wizard_window);
 }
