@@ -3,7 +3,9 @@
 # prompt from a batch file as a lab's set-up script would run it: --list and
 # --install (written the Windows way, with "/") into a sample Arduino folder
 # on the Wine drive, every file on disk checked against the payload, the
-# driver install, and the exit statuses of refused command lines.
+# driver install, and the exit statuses of refused command lines. Then the
+# same program started in a console window of its own (on a private X
+# server), where it must join that console to print.
 #
 # usage: unattended_wine.sh EXE TOP WORK
 #   EXE   a built zorvikware.exe
@@ -29,7 +31,7 @@ fail() {
 for tool in wine wineserver; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
 done
-for tool in zip unzip cmp cksum; do
+for tool in zip unzip cmp cksum Xvfb xdotool; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
@@ -132,4 +134,46 @@ program '/install C:\windows'
 grep -qx '"C:/windows/" is not an Arduino 0022 or 1.0-rc1 folder.' "$work/err" ||
     fail "a folder without Arduino: wrong message"
 [ "$(snapshot "$folder")" = "$before" ] || fail "a refused command line changed the folder"
+
+# ------------------------------------------------------ in a console window
+# Started from a console, the program has no standard handles of its own:
+# it joins its parent's console. Wine shows a console window only with a
+# display, so this part runs on an X server of its own.
+gcc=
+for c in x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-gcc; do
+    command -v "$c" >/dev/null && gcc=$c && break
+done
+[ -n "$gcc" ] || fail "no MinGW-w64 C compiler for the console host"
+"$gcc" -O2 -static -o "$drive/lab/console_host.exe" "$top/tests/windows/console_host.c" ||
+    fail "cannot build the console host"
+cat >"$work/console.sh" <<'SCRIPT'
+prefix=$1 command=$2 screen=$3
+export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all HOME="$prefix.home"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine 'C:\lab\console_host.exe' "$command" "$screen" </dev/null >/dev/null 2>&1
+status=$?
+wineserver -w
+# The server's socket folder in the temporary folder, as wine_run.sh removes it.
+name=$(cat "$prefix/wineserver" 2>/dev/null)
+case $name in wine-??????) rm -rf "${TMPDIR:-/tmp}/$name" ;; esac
+exit $status
+SCRIPT
+in_console() {
+    rm -f "$drive/lab/screen.txt"
+    sh "$top/tests/support/with_xvfb.sh" sh "$work/console.sh" "$prefix" "C:\\lab\\zorvikware.exe $1" \
+        'C:\lab\screen.txt'
+    status=$?
+    tr -d '\r' <"$drive/lab/screen.txt" >"$work/screen" 2>/dev/null || : >"$work/screen"
+}
+in_console "/install \"$win_folder\" /libraries none"
+[ "$status" = 0 ] || fail "--install in a console ended with $status: $(cat "$work/screen")"
+# The progress line redrew in place: one row for all 630 entries.
+[ "$(grep -c '^Installing ' "$work/screen")" = 1 ] || fail "progress in the console: $(cat "$work/screen")"
+grep -qx 'Installing 630/630: boards.txt' "$work/screen" || fail "progress in the console: $(cat "$work/screen")"
+grep -q '^Installed into "C:/lab/arduino 0022/": 156 written' "$work/screen" ||
+    fail "no summary in the console: $(cat "$work/screen")"
+in_console '/install C:\windows'
+[ "$status" = 1 ] || fail "a folder without Arduino in a console ended with $status"
+grep -qx '"C:/windows/" is not an Arduino 0022 or 1.0-rc1 folder.' "$work/screen" ||
+    fail "no message in the console: $(cat "$work/screen")"
 echo "unattended_wine: the unattended install under Wine passed"
