@@ -59,50 +59,31 @@ static bool library_in_catalogue(const char *name, size_t length)
     return false;
 }
 
+// How many entries each action takes, by entry_action.
 struct entry_counts {
-    int written, patched, merged, skipped, removed;
+    int of[ENTRY_REMOVED + 1];
 };
-
-static void count_entry(struct entry_counts *counts, const struct entry_plan *plan)
-{
-    switch (plan->action) {
-    case ENTRY_SKIPPED: counts->skipped++; break;
-    case ENTRY_WRITTEN: counts->written++; break;
-    case ENTRY_PATCHED: counts->patched++; break;
-    case ENTRY_MERGED: counts->merged++; break;
-    case ENTRY_REMOVED: counts->removed++; break;
-    }
-}
 
 static void print_counts(FILE *out, const struct entry_counts *counts)
 {
-    fprintf(out, "%d written, %d patched, %d merged, %d skipped", counts->written, counts->patched, counts->merged,
-            counts->skipped);
-    if (counts->removed > 0)
-        fprintf(out, ", %d removed", counts->removed);
+    fprintf(out, "%d written, %d patched, %d merged, %d skipped", counts->of[ENTRY_WRITTEN],
+            counts->of[ENTRY_PATCHED], counts->of[ENTRY_MERGED], counts->of[ENTRY_SKIPPED]);
+    if (counts->of[ENTRY_REMOVED] > 0)
+        fprintf(out, ", %d removed", counts->of[ENTRY_REMOVED]);
 }
 
 // One line for an entry: what is done with it and where, or why it is skipped.
 static void print_plan(FILE *out, int index, const struct entry_plan *plan)
 {
-    const char *name = payload_names[index];
-    switch (plan->action) {
-    case ENTRY_SKIPPED:
-        fprintf(out, "skipped  %s: %s\n", name, plan->reason);
-        break;
-    case ENTRY_WRITTEN:
-        fprintf(out, "written  %s -> %s%s\n", name, plan->subdir, plan->relpath);
-        break;
-    case ENTRY_PATCHED:
-        fprintf(out, "patched  %s -> %s in %s\n", name, plan->relpath, plan->subdir);
-        break;
-    case ENTRY_MERGED:
-        fprintf(out, "merged   %s -> %s%s\n", name, plan->subdir, plan->relpath);
-        break;
-    case ENTRY_REMOVED:
-        fprintf(out, "removed  %s -> %s%s, when it is there\n", name, plan->subdir, plan->relpath);
-        break;
-    }
+    static const char *const actions[] = {"skipped", "written", "patched", "merged", "removed"};
+    fprintf(out, "%-7s  %s", actions[plan->action], payload_names[index]);
+    if (plan->action == ENTRY_SKIPPED)
+        fprintf(out, ": %s\n", plan->reason);
+    else if (plan->action == ENTRY_PATCHED)
+        fprintf(out, " -> %s in %s\n", plan->relpath, plan->subdir);
+    else
+        fprintf(out, " -> %s%s%s\n", plan->subdir, plan->relpath,
+                plan->action == ENTRY_REMOVED ? ", when it is there" : "");
 }
 
 // The progress line on a terminal: redrawn in place with the count, the total
@@ -191,6 +172,31 @@ static int driver_step(driver_mode driver, unattended_output output)
     return EXIT_DONE;
 }
 
+// Goes through the catalogue in install order, shows each entry as output
+// asks, installs it when install is set, and counts the actions. EXIT_DONE,
+// or EXIT_FAILED after the failure and its advice.
+static int walk_catalogue(const char *folder, bool install, unattended_output output,
+                          struct entry_counts *counts)
+{
+    struct entry_plan plan;
+    for (int i = 0; i < PAYLOAD_COUNT; i++) {
+        if (plan_entry(i, &plan) < 0)
+            return report_failure();
+        if (output == OUTPUT_PROGRESS)
+            print_progress(i + 1, i);
+        else if (output == OUTPUT_LINES)
+            print_plan(stdout, i, &plan);
+        if (install && install_entry(folder, i) < 0) {
+            if (output == OUTPUT_PROGRESS)
+                printf("\n");
+            fflush(stdout);
+            return report_failure();
+        }
+        counts->of[plan.action]++;
+    }
+    return EXIT_DONE;
+}
+
 /* ---- Public operations ---- */
 
 int choose_libraries(const char *choice)
@@ -237,24 +243,9 @@ int unattended_install(const char *folder, driver_mode driver, unattended_output
         return report_failure();
     if (driver != DRIVER_SKIP && driver_step(driver, output) != EXIT_DONE)
         return EXIT_FAILED;
-
-    struct entry_counts counts = {0, 0, 0, 0, 0};
-    struct entry_plan plan;
-    for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0)
-            return report_failure();
-        if (output == OUTPUT_PROGRESS)
-            print_progress(i + 1, i);
-        else if (output == OUTPUT_LINES)
-            print_plan(stdout, i, &plan);
-        if (install_entry(folder, i) < 0) {
-            if (output == OUTPUT_PROGRESS)
-                printf("\n");
-            fflush(stdout);
-            return report_failure();
-        }
-        count_entry(&counts, &plan);
-    }
+    struct entry_counts counts = {};
+    if (walk_catalogue(folder, true, output, &counts) != EXIT_DONE)
+        return EXIT_FAILED;
     if (output != OUTPUT_QUIET) {
         printf("%sInstalled into \"%s\": ", output == OUTPUT_PROGRESS ? "\n" : "", folder);
         print_counts(stdout, &counts);
@@ -267,14 +258,9 @@ int unattended_list(const char *folder)
 {
     if (recognise(folder) != EXIT_DONE)
         return EXIT_FAILED;
-    struct entry_counts counts = {0, 0, 0, 0, 0};
-    struct entry_plan plan;
-    for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0)
-            return report_failure();
-        print_plan(stdout, i, &plan);
-        count_entry(&counts, &plan);
-    }
+    struct entry_counts counts = {};
+    if (walk_catalogue(folder, false, OUTPUT_LINES, &counts) != EXIT_DONE)
+        return EXIT_FAILED;
     print_counts(stdout, &counts);
     printf("\n");
     fflush(stdout);

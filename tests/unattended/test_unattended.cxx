@@ -164,6 +164,13 @@ std::string archive_members(const std::string &jar, const std::string &into)
     return run_command("unzip -Z1 " + shell_quote(jar)) + snapshot(into);
 }
 
+// The test build's INF store, emptied: the driver is not installed.
+void empty_store(void)
+{
+    run_command("rm -rf " + shell_quote(E2E_STORE));
+    make_tree(E2E_STORE);
+}
+
 struct release_case {
     const char *tag;
     bool all_libraries;  // else the second and fourth library of the list
@@ -180,7 +187,10 @@ TEST_P(Unattended, SameTreeArchiveAndBoardListAsTheWindow)
     temp_dir work;
     const std::string by_window = work / "window/", by_command = work / "command/";
     make_old_install(by_window, c.tag);
-    make_old_install(by_command, c.tag);
+    // A copy, not a second sample: the sample's archives carry the time they were made.
+    int copied = -1;
+    run_command("cp -a " + shell_quote(by_window) + " " + shell_quote(by_command), &copied);
+    ASSERT_EQ(copied, 0);
     std::vector<std::string> ticked;
     std::vector<std::string> args = {"--install", by_command, "--quiet"};
     if (!c.all_libraries) {
@@ -392,6 +402,7 @@ TEST(UnattendedRefusals, MessageStatusAndNothingWritten)
         program_env env;
         run_result r;
         if (c.unprivileged) {
+            empty_store();
             int status = run_unprivileged([&] {
                 r = run_program(E2E_PROGRAM, c.args, env.dir);
                 write_file(env.dir / "status", std::to_string(r.status));
@@ -434,8 +445,7 @@ TEST(UnattendedDriver, InstallsTheDriverThenUpdatesItsDevices)
     if (geteuid() != 0)
         GTEST_SKIP() << "installing the driver needs root";
     const std::string store = E2E_STORE;
-    run_command("rm -rf " + shell_quote(store));
-    make_tree(store);
+    empty_store();
     temp_dir work;
     const std::string folder = work / "arduino/";
     make_old_install(folder, "0022");
