@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -176,6 +177,12 @@ struct release_case {
     bool all_libraries;  // else the second and fourth library of the list
     const char *counts;  // the last line of --list
 };
+
+// Test names and messages show the release, not the bytes of the case.
+void PrintTo(const release_case &c, std::ostream *out)
+{
+    *out << c.tag;
+}
 
 struct Unattended : ::testing::TestWithParam<release_case> {};
 
