@@ -15,6 +15,7 @@
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "payload/message.h"
+#include "shell/pages.h"
 #include "shell/wizard.h"
 
 int install_position = 0;
@@ -73,6 +74,12 @@ void on_install(Fl_Widget *widget, void *data)
     progress_bar->value(0);
     progress_bar->redraw();
     status_line->label("Files to be installed:");
+    // A path that cannot be written stops the run before its first entry,
+    // not halfway with the archive patched and no board list.
+    if (check_install_paths(arduino_folder) < 0) {
+        Fl::add_timeout(0.1, install_failed);
+        return;
+    }
     Fl::add_timeout(0.01, install_step);
 }
 
@@ -110,5 +117,5 @@ void install_failed(void *data)
 {
     install_cancel_button->activate();
     status_line->label("ERROR !!!");
-    message_box->label(failure_advice());
+    show_install_advice(failure_advice());
 }

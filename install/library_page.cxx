@@ -9,6 +9,7 @@
 #include <FL/Fl_Round_Button.H>
 
 #include "install/library_page.h"
+#include "install/rules.h"
 #include "payload/catalogue.h"
 #include "shell/png_image.h"
 #include "shell/wizard.h"
@@ -30,22 +31,9 @@ void fill_library_list(void)
 {
     cached_name[0] = '\0';
     cached_line = 0;
-    size_t prefix_length = strlen(libraries_prefix);
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        const char *entry = payload_names[i];
-        if (strncmp(entry, libraries_prefix, prefix_length) != 0)
-            continue;
-        const char *rest = entry + prefix_length;
-        const char *slash = strchr(rest, '/');
-        // Pictures and descriptions sit beside the folders, not in them.
-        if (!slash)
-            continue;
-        size_t length = (size_t)(slash - rest);
-        if (length == 0 || length > MAX_LIBRARY_NAME)
-            continue;
         char name[MAX_LIBRARY_NAME + 1];
-        snprintf(name, sizeof name, "%.*s", (int)length, rest);
-        if (library_line(name) == 0)
+        if (optional_library_name(payload_names[i], name) > 0 && library_line(name) == 0)
             library_list->add(name, 0);
     }
 }

@@ -14,8 +14,11 @@
 #include "payload/writer.h"
 
 bool antivirus_hint = false;
+bool (*library_chosen)(const char *name) = library_selected;
 
 /* ---- Local operations ---- */
+
+static const char libraries_prefix[] = "libraries/";
 
 static bool starts_with(const char *name, const char *prefix)
 {
@@ -35,12 +38,73 @@ static bool is_obsolete_marker(int index)
     return payload_sizes[index] == sizeof marker && memcmp(payload_data[index], marker, sizeof marker - 1) == 0;
 }
 
-// Removes the core file that a marker entry stands for, when it is there.
-static int remove_obsolete_core(const char *root, const char *rest)
+static bool is_tool(const char *name)
+{
+    static const char *const prefixes[] = {
+        "zorvik_reboot", "zorvik_restart", "zorvik_post_compile", "zorvik_gateway", "mkdiskimg", "zorvik.app/",
+    };
+    for (const char *prefix : prefixes) {
+        if (starts_with(name, prefix))
+            return true;
+    }
+    return strcmp(name, "zorvik") == 0 || strcmp(name, "zorvik.exe") == 0;
+}
+
+static int skip(struct entry_plan *plan, const char *reason)
+{
+    plan->action = ENTRY_SKIPPED;
+    plan->reason = reason;
+    return 0;
+}
+
+// The entry goes to the folder that key names, at relpath.
+static int place(struct entry_plan *plan, entry_action action, const char *key, const char *relpath)
+{
+    char folder[256];
+    if (required_location(key, folder) < 0)
+        return -1;
+    snprintf(plan->subdir, sizeof plan->subdir, "%s", folder);
+    plan->action = action;
+    plan->relpath = relpath;
+    return 0;
+}
+
+// The core folder part of rest joins the cores folder; a file straight under
+// cores/ goes into the cores folder itself.
+static int place_core(struct entry_plan *plan, const char *rest)
 {
     char cores[256];
     if (required_location("CORES_SUBDIR", cores) < 0)
         return -1;
+    const char *slash = strrchr(rest, '/');
+    size_t folder_length = slash ? (size_t)(slash - rest) + 1 : 0;
+    int n = snprintf(plan->subdir, sizeof plan->subdir, "%s%.*s", cores, (int)folder_length, rest);
+    if (n < 0 || (size_t)n >= sizeof plan->subdir) {
+        set_failure_message("Unable to write file \"%s%s\": the path is longer than %d characters.", cores,
+                            rest, MAX_PATH_CHARS);
+        return -1;
+    }
+    plan->action = ENTRY_WRITTEN;
+    plan->relpath = rest + folder_length;
+    return 0;
+}
+
+static int place_optional_library(struct entry_plan *plan, const char *name)
+{
+    const char *rest = name + strlen(libraries_prefix);
+    if (!strchr(rest, '/'))
+        return skip(plan, "shown on the library page");
+    char library[256];
+    if (optional_library_name(name, library) == 0)
+        return skip(plan, "not a library of the library page");
+    if (!library_chosen(library))
+        return skip(plan, "library not chosen");
+    return place(plan, ENTRY_WRITTEN, "LIBRARY_SUBDIR", rest);
+}
+
+// Removes the core file that a marker entry stands for, when it is there.
+static int remove_obsolete_core(const char *root, const char *cores, const char *rest)
+{
     char path[MAX_PATH_CHARS + 1];
     int n = snprintf(path, sizeof path, "%s%s%s", root, cores, rest);
     if (n < 0 || (size_t)n >= sizeof path) {
@@ -62,59 +126,41 @@ static int remove_obsolete_core(const char *root, const char *rest)
     return 0;
 }
 
-static int install_core(const char *root, const char *rest, int index)
+// Without a release every entry would count as its own release's.
+static bool release_known(const char *root)
 {
-    if (is_obsolete_marker(index))
-        return remove_obsolete_core(root, rest);
-    char cores[256];
-    if (required_location("CORES_SUBDIR", cores) < 0)
-        return -1;
-    // The core folder part of rest joins the subdir; a file straight under
-    // cores/ goes into the cores folder itself.
-    const char *slash = strrchr(rest, '/');
-    size_t folder_length = slash ? (size_t)(slash - rest) + 1 : 0;
-    char subdir[MAX_PATH_CHARS + 1];
-    int n = snprintf(subdir, sizeof subdir, "%s%.*s", cores, (int)folder_length, rest);
-    if (n < 0 || (size_t)n >= sizeof subdir) {
-        set_failure_message("Unable to write file \"%s%s\": the path is longer than %d characters.", cores,
-                             rest, MAX_PATH_CHARS);
-        return -1;
-    }
-    return write_payload_entry(root, subdir, rest + folder_length, index);
-}
-
-static int install_optional_library(const char *root, const char *rest, int index)
-{
-    const char *slash = strchr(rest, '/');
-    if (!slash)
-        return 0;  // the library's picture and description
-    size_t name_length = (size_t)(slash - rest);
-    if (name_length > 255)
-        return 0;
-    char name[256];
-    snprintf(name, sizeof name, "%.*s", (int)name_length, rest);
-    if (!library_selected(name))
-        return 0;
-    return install_under_libraries(root, rest, index);
-}
-
-static bool is_tool(const char *name)
-{
-    static const char *const prefixes[] = {
-        "zorvik_reboot", "zorvik_restart", "zorvik_post_compile", "zorvik_gateway", "mkdiskimg", "zorvik.app/",
-    };
-    for (const char *prefix : prefixes) {
-        if (starts_with(name, prefix))
-            return true;
-    }
-    return strcmp(name, "zorvik") == 0 || strcmp(name, "zorvik.exe") == 0;
+    if (version_tag_length() > 0)
+        return true;
+    set_failure_message("No supported Arduino release is recognised in \"%s\".", root);
+    return false;
 }
 
 /* ---- Public operations ---- */
 
-int install_entry(const char *root, int index)
+size_t optional_library_name(const char *entry, char (&name)[256])
 {
-    antivirus_hint = false;
+    name[0] = '\0';
+    if (!starts_with(entry, libraries_prefix))
+        return 0;
+    const char *rest = entry + strlen(libraries_prefix);
+    // Pictures and descriptions sit beside the folders, not in them.
+    const char *slash = strchr(rest, '/');
+    if (!slash)
+        return 0;
+    size_t length = (size_t)(slash - rest);
+    if (length == 0 || length >= sizeof name)
+        return 0;
+    snprintf(name, sizeof name, "%.*s", (int)length, rest);
+    return length;
+}
+
+int plan_entry(int index, struct entry_plan *plan)
+{
+    plan->action = ENTRY_SKIPPED;
+    plan->subdir[0] = '\0';
+    plan->relpath = "";
+    plan->reason = "";
+    plan->antivirus = false;
     if (index < 0 || index >= PAYLOAD_COUNT) {
         set_failure_message("No payload entry %d.", index);
         return -1;
@@ -122,9 +168,8 @@ int install_entry(const char *root, int index)
     const char *name = payload_names[index];
     const char *tag = version_tag();
     size_t tag_length = strlen(tag);
-    // Without a release every entry would count as its own release's.
     if (tag_length == 0) {
-        set_failure_message("No supported Arduino release is recognised in \"%s\".", root);
+        set_failure_message("No supported Arduino release is recognised.");
         return -1;
     }
 
@@ -138,35 +183,108 @@ int install_entry(const char *root, int index)
     snprintf(examples, sizeof examples, "%s/examples/", tag);
 
     if (name[0] >= '0' && name[0] <= '9' && strncmp(name, tag, tag_length) != 0)
-        return 0;
+        return skip(plan, "another Arduino release's file");
     if (ends_with(name, ".inf"))
-        return 0;  // the driver page installs the driver
+        return skip(plan, "the driver's INF, installed with the driver");
     if (strcmp(name, board_list) == 0)
-        return merge_board_list(root, index);
+        return place(plan, ENTRY_MERGED, "BOARDS_SUBDIR", "boards.txt");
     if (is_tool(name)) {
-        antivirus_hint = true;
-        return install_under_location("TOOL_SUBDIR", root, name, index);
+        plan->antivirus = true;
+        return place(plan, ENTRY_WRITTEN, "TOOL_SUBDIR", name);
     }
-    if (starts_with(name, release) && ends_with(name, ".java"))
-        return write_payload_entry(root, "src/", name + strlen(release), index);
+    if (starts_with(name, release) && ends_with(name, ".java")) {
+        snprintf(plan->subdir, sizeof plan->subdir, "src/");
+        plan->action = ENTRY_WRITTEN;
+        plan->relpath = name + strlen(release);
+        return 0;
+    }
     if (strcmp(name, keywords) == 0)
-        return install_under_location("KEYWORDS_SUBDIR", root, "keywords.txt", index);
+        return place(plan, ENTRY_WRITTEN, "KEYWORDS_SUBDIR", "keywords.txt");
     if (starts_with(name, windows)) {
         // The manifest and the release's rule files never go into the archive.
         if (!ends_with(name, ".class"))
-            return 0;
-        antivirus_hint = true;
-        return patch_class_archive(root, index, name + strlen(windows));
+            return skip(plan, "the installer's own rules for this release");
+        plan->antivirus = true;
+        return place(plan, ENTRY_PATCHED, "ARDUINO_JAR_FILE", name + strlen(windows));
     }
-    if (starts_with(name, "cores/"))
-        return install_core(root, name + strlen("cores/"), index);
+    if (starts_with(name, "cores/")) {
+        if (is_obsolete_marker(index))
+            return place(plan, ENTRY_REMOVED, "CORES_SUBDIR", name + strlen("cores/"));
+        return place_core(plan, name + strlen("cores/"));
+    }
     if (starts_with(name, libraries))
-        return install_under_libraries(root, name + strlen(libraries), index);
+        return place(plan, ENTRY_WRITTEN, "LIBRARY_SUBDIR", name + strlen(libraries));
     if (starts_with(name, "examples/"))
-        return install_under_examples(root, name + strlen("examples/"), index);
+        return place(plan, ENTRY_WRITTEN, "EXAMPLES_SUBDIR", name + strlen("examples/"));
     if (starts_with(name, examples))
-        return install_under_examples(root, name + strlen(examples), index);
-    if (starts_with(name, "libraries/"))
-        return install_optional_library(root, name + strlen("libraries/"), index);
-    return 0;  // the wizard's own pictures
+        return place(plan, ENTRY_WRITTEN, "EXAMPLES_SUBDIR", name + strlen(examples));
+    if (starts_with(name, libraries_prefix))
+        return place_optional_library(plan, name);
+    return skip(plan, "the installer's own picture");
+}
+
+size_t planned_path_length(const struct entry_plan *plan)
+{
+    switch (plan->action) {
+    case ENTRY_SKIPPED:
+        return 0;
+    case ENTRY_PATCHED:
+        return strlen(plan->subdir);  // the member lives inside the archive
+    default:
+        return strlen(plan->subdir) + strlen(plan->relpath);
+    }
+}
+
+int install_entry(const char *root, int index)
+{
+    antivirus_hint = false;
+    if (!release_known(root))
+        return -1;
+    struct entry_plan plan;
+    int planned = plan_entry(index, &plan);
+    antivirus_hint = plan.antivirus;
+    if (planned < 0)
+        return -1;
+    switch (plan.action) {
+    case ENTRY_SKIPPED:
+        return 0;
+    case ENTRY_WRITTEN:
+        return write_payload_entry(root, plan.subdir, plan.relpath, index);
+    case ENTRY_PATCHED:
+        return patch_class_archive(root, index, plan.relpath);
+    case ENTRY_MERGED:
+        return merge_board_list(root, index);
+    case ENTRY_REMOVED:
+        return remove_obsolete_core(root, plan.subdir, plan.relpath);
+    }
+    return 0;
+}
+
+int check_install_paths(const char *root)
+{
+    antivirus_hint = false;
+    if (!release_known(root))
+        return -1;
+    struct entry_plan plan;
+    size_t longest = 0;
+    char longest_path[2 * MAX_PATH_CHARS + 2] = "";
+    for (int i = 0; i < PAYLOAD_COUNT; i++) {
+        if (plan_entry(i, &plan) < 0)
+            return -1;
+        size_t length = planned_path_length(&plan);
+        if (length <= longest)
+            continue;
+        longest = length;
+        snprintf(longest_path, sizeof longest_path, "%s%s", plan.subdir,
+                 plan.action == ENTRY_PATCHED ? "" : plan.relpath);
+    }
+    size_t root_length = strlen(root);
+    if (root_length + longest <= MAX_PATH_CHARS)
+        return 0;
+    int most = longest < MAX_PATH_CHARS ? (int)(MAX_PATH_CHARS - longest) : 0;
+    set_failure_message("The Arduino folder's path is too long: it has %d characters with its final \"/\", and "
+                        "at most %d work for this install. Its longest path below the folder, \"%s\", would "
+                        "make a path of %d characters, and a path may have at most %d.",
+                        (int)root_length, most, longest_path, (int)(root_length + longest), MAX_PATH_CHARS);
+    return -1;
 }

@@ -2,12 +2,49 @@
 #ifndef ZW_INSTALL_RULES_H
 #define ZW_INSTALL_RULES_H
 
+#include <stddef.h>
+
+#include "payload/writer.h"
+
 // Set while an entry that anti-virus software may block (a tool, a class) is
 // being installed; read by the failure advice.
 extern bool antivirus_hint;
 
+// Which optional libraries the install takes: the library page's ticks unless
+// the unattended install puts its own choice here.
+extern bool (*library_chosen)(const char *name);
+
+enum entry_action { ENTRY_SKIPPED, ENTRY_WRITTEN, ENTRY_PATCHED, ENTRY_MERGED, ENTRY_REMOVED };
+
+// What install_entry does with one entry, and where, relative to the Arduino
+// folder: a file written to subdir + relpath, a member relpath patched into
+// the archive subdir, the board list subdir + relpath merged, or an obsolete
+// core file subdir + relpath removed when it is there.
+struct entry_plan {
+    entry_action action;
+    char subdir[MAX_PATH_CHARS + 1];
+    const char *relpath;
+    const char *reason;  // why a skipped entry is skipped
+    bool antivirus;      // a kind of file that anti-virus software may block
+};
+
+// Decides for payload entry index with the recognised release, its location
+// map and the library choice; touches no file. 0, or -1 and a message.
+int plan_entry(int index, struct entry_plan *plan);
+// Length of the path that a planned entry makes below the Arduino folder.
+size_t planned_path_length(const struct entry_plan *plan);
+
 // Installs or skips payload entry index below the Arduino folder root;
 // 0 when done or skipped, -1 and a message on failure.
 int install_entry(const char *root, int index);
+
+// 0 when every path that the install builds below root fits the writer's
+// limit; otherwise -1 and a message naming the longest folder that works.
+int check_install_paths(const char *root);
+
+// The library that a file of an optional library ("libraries/{Name}/...")
+// belongs to, copied into name; its length, or 0 for any other entry, an
+// empty name or one longer than 255 characters.
+size_t optional_library_name(const char *entry, char (&name)[256]);
 
 #endif

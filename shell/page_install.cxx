@@ -3,11 +3,17 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Progress.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
 
 #include "install/install_run.h"
 #include "payload/catalogue.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
+
+Fl_Text_Display *advice_display = NULL;
+
+static Fl_Text_Buffer *advice_buffer = NULL;
 
 Fl_Group *build_install_page(void)
 {
@@ -33,7 +39,27 @@ Fl_Group *build_install_page(void)
     install_button->callback(on_install);
     install_cancel_button = make_nav_button(390, "Cancel");
     install_cancel_button->callback(on_quit);
+    // The advice can be longer than the message box holds; it takes the
+    // box's place, wrapped at its edge, with a scroll bar when it needs one.
+    advice_buffer = new Fl_Text_Buffer();
+    advice_display = new Fl_Text_Display(64, 136, 372, 160);
+    advice_display->buffer(advice_buffer);
+    advice_display->box(FL_FLAT_BOX);
+    advice_display->color(FL_BACKGROUND_COLOR);
+    advice_display->textfont(FL_HELVETICA);
+    advice_display->textsize(12);
+    advice_display->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
+    advice_display->hide();
 
     page->end();
     return page;
+}
+
+void show_install_advice(const char *text)
+{
+    advice_buffer->text(text);
+    message_box->label("");
+    message_box->hide();
+    advice_display->scroll(0, 0);
+    advice_display->show();
 }

@@ -5,16 +5,21 @@
 
 #include <string>
 
+// Before FLTK, whose X11 headers define None as a macro.
+#include <gtest/gtest.h>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Browser.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Progress.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
 #include <FL/Fl_Wizard.H>
+#include <FL/fl_draw.H>
 
-#include <gtest/gtest.h>
 
 #include "arduino/folder_page.h"
 #include "driver/admin.h"
@@ -23,6 +28,7 @@
 #include "install/rules.h"
 #include "install_fixture.h"
 #include "payload/message.h"
+#include "shell/pages.h"
 #include "shell/wizard.h"
 
 namespace {
@@ -47,14 +53,26 @@ void make_jar(const temp_dir &dir)
 
 // Builds and shows the wizard on its install page, with the folder as the
 // recognised Arduino folder and every optional library ticked.
-void open_install_page(const temp_dir &dir)
+void open_install_page(const std::string &root)
 {
     build_wizard();
     wizard_window->show();
-    recognise_as(dir, "0022");
-    snprintf(arduino_folder, sizeof arduino_folder, "%s", dir.c_str());
+    make_tree(root + "zw-0022/");
+    recognise_arduino_folder(root.c_str());
+    snprintf(arduino_folder, sizeof arduino_folder, "%s", root.c_str());
     library_list->check_all();
     wizard->value(install_button->parent());
+}
+
+// The advice as the install page shows it after a failure.
+std::string shown_advice(void)
+{
+    if (!advice_display->visible() || message_box->visible())
+        return "<the advice is not shown>";
+    char *text = advice_display->buffer()->text();
+    std::string shown(text);
+    free(text);
+    return shown;
 }
 
 Fl_Widget *install_page(void)
@@ -97,13 +115,21 @@ struct display_key {
     }
 };
 
+// A folder inside dir whose path has exactly length characters with its final "/".
+std::string folder_of_length(const temp_dir &dir, size_t length)
+{
+    std::string root = dir.path() + std::string(length - dir.path().size() - 1, 'p') + "/";
+    make_tree(root);
+    return root;
+}
+
 }  // namespace
 
 TEST(InstallRun, FullRunEndsOnTheFinalPageWithEverythingInstalled)
 {
     temp_dir dir;
     int status = run_in_child([&] {
-        open_install_page(dir);
+        open_install_page(dir.path());
         make_jar(dir);
         install_button->do_callback();
         if (install_button->active() || install_back_button->active() || install_cancel_button->active())
@@ -143,15 +169,15 @@ TEST(InstallRun, ArchiveThatCannotBeWrittenStopsAtItsEntry)
                                         "\"processing/app/Base.class\"." + user_paragraph + running_paragraph +
                                         antivirus_paragraph;
     int status = run_unprivileged([&] {
-        open_install_page(dir);
+        open_install_page(dir.path());
         install_button->do_callback();
         run_until_done();
         if (strcmp(status_line->label(), "ERROR !!!") != 0)
             return 1;
         if (install_position != first_class || progress_bar->value() != (float)first_class)
             return 2;
-        if (message_box->label() != expected) {
-            fprintf(stderr, "advice: %s\n", message_box->label());
+        if (shown_advice() != expected) {
+            fprintf(stderr, "advice: %s\n", shown_advice().c_str());
             return 3;
         }
         if (!install_cancel_button->active() || install_button->active() || install_back_button->active())
@@ -174,7 +200,7 @@ TEST(InstallRun, FailedLibraryFileGivesNoAntivirusParagraph)
     write_file(dir / "libraries", "a file where the libraries folder belongs");
     const int first_library = entry("0022/libraries/ArduinoTestSuite/ArduinoTestSuite.h");
     int status = run_in_child([&] {
-        open_install_page(dir);
+        open_install_page(dir.path());
         install_button->do_callback();
         run_until_done();
         if (strcmp(status_line->label(), "ERROR !!!") != 0)
@@ -183,8 +209,8 @@ TEST(InstallRun, FailedLibraryFileGivesNoAntivirusParagraph)
             return 2;
         std::string message = "Unable to create directory \"" + dir.path() + "libraries/\".";
         std::string advice = message + (is_administrator() ? admin_paragraph : user_paragraph) + running_paragraph;
-        if (message_box->label() != advice) {
-            fprintf(stderr, "advice: %s\n", message_box->label());
+        if (shown_advice() != advice) {
+            fprintf(stderr, "advice: %s\n", shown_advice().c_str());
             return 3;
         }
         return 0;
@@ -211,4 +237,105 @@ TEST(FailureAdvice, LongestMessageStillGetsTheWholeAdvice)
     }
     antivirus_hint = true;
     EXPECT_EQ(strlen(failure_advice()), is_administrator() ? 970u : 939u);
+}
+
+// The fixture's longest path below the Arduino folder is the tool in the
+// bundle; one character more in the folder and it would not fit.
+TEST(InstallRun, FolderTooLongForItsPathsFailsBeforeTheFirstEntry)
+{
+    const std::string tool = "hardware/tools/avr/bin/zorvik.app/Contents/MacOS/zorvik";
+    const size_t most = 259 - tool.size();
+    for (size_t length : {most, most + 1}) {
+        SCOPED_TRACE("folder of " + std::to_string(length) + " characters");
+        temp_dir dir;
+        const std::string root = folder_of_length(dir, length);
+        ASSERT_EQ(root.size(), length);
+        ASSERT_TRUE(make_zip(root + "lib/pde.jar", {{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"}}));
+        const std::string jar_before = read_file(root + "lib/pde.jar");
+        const std::string message =
+            "The Arduino folder's path is too long: it has " + std::to_string(length) +
+            " characters with its final \"/\", and at most " + std::to_string(most) +
+            " work for this install. Its longest path below the folder, \"" + tool +
+            "\", would make a path of 260 characters, and a path may have at most 259.";
+        int status = run_in_child([&] {
+            open_install_page(root);
+            install_button->do_callback();
+            run_until_done();
+            if (length == most)
+                return wizard->value() == wizard->child(wizard->children() - 1) ? 0 : 1;
+            if (strcmp(status_line->label(), "ERROR !!!") != 0)
+                return 2;
+            if (install_position != 0 || progress_bar->value() != 0)
+                return 3;
+            std::string advice = message + (is_administrator() ? admin_paragraph : user_paragraph) +
+                                 running_paragraph;
+            if (shown_advice() != advice) {
+                fprintf(stderr, "advice: %s\n", shown_advice().c_str());
+                return 4;
+            }
+            return install_cancel_button->active() && !install_button->active() ? 0 : 5;
+        });
+        EXPECT_EQ(status, 0);
+        if (length == most) {
+            EXPECT_EQ(read_file(root + tool), entry_bytes("zorvik.app/Contents/MacOS/zorvik"));
+            EXPECT_EQ(read_file(root + "hardware/zorvik/boards.txt"), entry_bytes("0022/boards.txt"));
+        } else {
+            // Nothing was written: only the release's folder and the archive as it was.
+            EXPECT_EQ(run_command("cd " + shell_quote(root) + " && find . | LC_ALL=C sort"),
+                      ".\n./lib\n./lib/pde.jar\n./zw-0022\n");
+            EXPECT_EQ(read_file(root + "lib/pde.jar"), jar_before);
+        }
+    }
+}
+
+// The longest advice, 970 characters with a 511-character message, does not
+// fit the message box's place: every character of it can be scrolled into
+// view and then lies inside that place, also those of a path too long for a
+// line.
+TEST(InstallRun, LongestAdviceCanBeReadToItsLastCharacter)
+{
+    temp_dir dir;
+    int status = run_in_child([&] {
+        open_install_page(dir.path());
+        Fl::check();
+        std::string message = "Unable to write file \"hardware/" + std::string(150, 'x') + "/zorvik.exe\".";
+        while (message.size() < 511)
+            message += " more words";
+        message.resize(511);
+        set_failure_message("%s", message.c_str());
+        antivirus_hint = true;
+        install_failed(NULL);
+        Fl::check();
+        const std::string shown = shown_advice();
+        if (shown.compare(0, message.size(), message) != 0 || shown != failure_advice())
+            return 1;
+        if (is_administrator() && shown.size() != 970)
+            return 2;
+        Fl_Text_Display *d = advice_display;
+        if (d->x() != 64 || d->y() != 136 || d->w() != 372 || d->h() != 160)
+            return 3;
+        fl_font(FL_HELVETICA, 12);
+        // More lines than the place holds, so reading it needs the scroll bar.
+        if (d->count_lines(0, (int)shown.size(), true) * fl_height() <= d->h())
+            return 4;
+        const int right = d->x() + d->w() - Fl::scrollbar_size();
+        for (int p = 0; p < (int)shown.size(); p++) {
+            if (shown[p] == '\n')
+                continue;
+            d->insert_position(p);
+            d->show_insert_position();
+            Fl::check();
+            int x = 0, y = 0;
+            if (!d->position_to_xy(p, &x, &y)) {
+                fprintf(stderr, "character %d cannot be shown\n", p);
+                return 5;
+            }
+            if (x < d->x() || x + fl_width(shown[p]) > right || y < d->y() || y + fl_height() > d->y() + d->h()) {
+                fprintf(stderr, "character %d at %d,%d lies outside the box\n", p, x, y);
+                return 6;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
 }

@@ -19,11 +19,13 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
 #include <FL/Fl_Wizard.H>
 #include <FL/fl_draw.H>
 
 #include "payload/catalogue.h"
+#include "shell/pages.h"
 #include "shell/wizard.h"
 #include "test_support.h"
 
@@ -32,8 +34,8 @@ namespace {
 const Fl_Align wrap = FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
 const Fl_Align left_inside = FL_ALIGN_LEFT | FL_ALIGN_INSIDE;
 
-enum kind { BOX, LABEL, BUTTON, ROUND, CHOICE, FILE_BROWSER, CHECK_BROWSER, PROGRESS };
-enum state { ACTIVE, INACTIVE, HIDDEN_INACTIVE, ANY };
+enum kind { BOX, LABEL, BUTTON, ROUND, CHOICE, FILE_BROWSER, CHECK_BROWSER, PROGRESS, TEXT_DISPLAY };
+enum state { ACTIVE, INACTIVE, HIDDEN_INACTIVE, HIDDEN, ANY };
 
 // One row of a page's layout table. For LABEL rows x and y are what the label
 // was made with and w is 1 when it is centred; the box itself is measured.
@@ -88,7 +90,7 @@ std::vector<row> operator+(std::vector<row> a, const std::vector<row> &b)
 const char *kind_name(kind k)
 {
     static const char *const names[] = {"box", "label", "button", "round button",
-                                        "choice", "file browser", "check browser", "progress"};
+                                        "choice", "file browser", "check browser", "progress", "text display"};
     return names[k];
 }
 
@@ -110,6 +112,8 @@ bool kind_matches(Fl_Widget *w, kind k)
         return typeid(*w) == typeid(Fl_Check_Browser);
     case PROGRESS:
         return typeid(*w) == typeid(Fl_Progress);
+    case TEXT_DISPLAY:
+        return typeid(*w) == typeid(Fl_Text_Display);
     }
     return false;
 }
@@ -154,8 +158,8 @@ void check_page(Fl_Group *page, const std::vector<row> &rows)
         EXPECT_EQ(w->align(), r.align);
         EXPECT_EQ(w->color(), r.color);
         if (r.st != ANY) {
-            EXPECT_EQ(w->active() != 0, r.st == ACTIVE);
-            EXPECT_EQ(w->visible() != 0, r.st != HIDDEN_INACTIVE);
+            EXPECT_EQ(w->active() != 0, r.st == ACTIVE || r.st == HIDDEN);
+            EXPECT_EQ(w->visible() != 0, r.st != HIDDEN_INACTIVE && r.st != HIDDEN);
         }
         if (r.cb) {
             EXPECT_EQ(w->callback(), r.cb);
@@ -349,6 +353,9 @@ TEST_F(Wizard, InstallPage)
     message.label = "";
     message.size = 12;
     message.align = wrap;
+    // The advice after a failure, hidden until then, in the message box's place.
+    row advice = {TEXT_DISPLAY, 64, 136, 372, 160, "", FL_FLAT_BOX, FL_HELVETICA, 14,
+                  FL_ALIGN_TOP, HIDDEN, DEFAULT, nullptr};
     check_page(page(4), header("Copy Files To Arduino Folder", "Click install to begin") +
                             std::vector<row>{
                                 box(4, 312, 492, 2, FL_THIN_DOWN_BOX),
@@ -358,7 +365,10 @@ TEST_F(Wizard, InstallPage)
                                 button(160, "Back", ACTIVE, on_back),
                                 button(260, "Install", ACTIVE, nullptr),
                                 button(390, "Cancel", ACTIVE, on_quit),
+                                advice,
                             });
+    EXPECT_EQ(advice_display->textfont(), FL_HELVETICA);
+    EXPECT_EQ(advice_display->textsize(), 12);
     EXPECT_EQ(progress_bar->minimum(), 0.0f);
     EXPECT_EQ(progress_bar->maximum(), (float)PAYLOAD_COUNT);
     EXPECT_EQ(progress_bar->value(), 0.0f);
@@ -367,6 +377,7 @@ TEST_F(Wizard, InstallPage)
     EXPECT_EQ(page(4)->child(9), install_back_button);
     EXPECT_EQ(page(4)->child(10), install_button);
     EXPECT_EQ(page(4)->child(11), install_cancel_button);
+    EXPECT_EQ(page(4)->child(12), advice_display);
 }
 
 TEST_F(Wizard, FinalPage)

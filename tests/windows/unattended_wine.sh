@@ -1,0 +1,179 @@
+#!/bin/sh
+# The Windows program's unattended install under Wine, run by the command
+# prompt from a batch file as a lab's set-up script would run it: --list and
+# --install (written the Windows way, with "/") into a sample Arduino folder
+# on the Wine drive, every file on disk checked against the payload, the
+# driver install, and the exit statuses of refused command lines. Then the
+# same program started in a console window of its own (on a private X
+# server), where it must join that console to print.
+#
+# usage: unattended_wine.sh EXE TOP WORK
+#   EXE   a built zorvikware.exe
+#   TOP   the source tree (payload_files/, scripts/, tests/windows/wine_run.sh)
+#   WORK  a folder of this test's own; emptied first, the Wine prefix lands in it
+# Exits with 77 (skipped) when Wine or EXE is missing.
+set -u
+exe=$1 top=$2 work=$3
+payload=$top/payload_files
+
+skip() {
+    echo "unattended_wine: SKIPPED: $*" >&2
+    exit 77
+}
+fail() {
+    echo "unattended_wine: FAIL: $*" >&2
+    [ -s "$work/out" ] && sed 's/^/stdout: /' "$work/out" | tail -n 5 >&2
+    [ -s "$work/err" ] && sed 's/^/stderr: /' "$work/err" >&2
+    exit 1
+}
+
+[ -f "$exe" ] || skip "no Windows program $exe (the windows_program test builds it)"
+for tool in wine wineserver; do
+    command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+for tool in zip unzip cmp cksum Xvfb xdotool; do
+    command -v "$tool" >/dev/null || fail "$tool is missing"
+done
+
+rm -rf "$work"
+mkdir -p "$work" || fail "cannot make $work"
+prefix=$work/prefix
+wine_run() { sh "$top/tests/windows/wine_run.sh" "$prefix" "$@"; }
+wine_run --init || fail "no Wine prefix"
+drive=$prefix/drive_c
+mkdir -p "$drive/lab" && cp "$exe" "$drive/lab/zorvikware.exe" || fail "cannot copy $exe"
+# A folder name with a space, as "Program Files" has.
+folder="$drive/lab/arduino 0022"
+win_folder='C:\lab\arduino 0022'
+sh "$top/scripts/make-sample-arduino.sh" 0022 "$folder" >"$work/sample.log" 2>&1 ||
+    fail "make-sample-arduino.sh failed: $(cat "$work/sample.log")"
+
+# Runs the program with the arguments given as one command line, from a batch
+# file that the command prompt runs; its output lands in $work/out and
+# $work/err without the CR of the line ends, its exit status in $status.
+program() {
+    printf '@echo off\r\nC:\\lab\\zorvikware.exe %s\r\necho status %%ERRORLEVEL%%\r\n' "$1" >"$drive/lab/run.bat"
+    wine_run cmd /c 'C:\lab\run.bat' >"$work/out.raw" 2>"$work/err.raw"
+    tr -d '\r' <"$work/out.raw" >"$work/out.all"
+    tr -d '\r' <"$work/err.raw" >"$work/err"
+    status=$(sed -n 's/^status //p' "$work/out.all" | tail -n 1)
+    grep -v '^status ' "$work/out.all" >"$work/out"
+    [ -n "$status" ] || fail "no exit status from: $1"
+}
+
+snapshot() {
+    (cd "$1" && find . -printf '%P %y\n' | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r cksum)
+}
+
+# ------------------------------------------------------------------- --list
+before=$(snapshot "$folder")
+program "/list \"$win_folder\""
+[ "$status" = 0 ] || fail "--list ended with $status"
+[ "$(tail -n 1 "$work/out")" = "369 written, 95 patched, 1 merged, 165 skipped" ] ||
+    fail "--list counts: $(tail -n 1 "$work/out")"
+program "/list \"$win_folder\" /libraries none"
+[ "$status" = 0 ] || fail "--list with no libraries ended with $status"
+[ "$(tail -n 1 "$work/out")" = "156 written, 95 patched, 1 merged, 378 skipped" ] ||
+    fail "--list counts with no libraries: $(tail -n 1 "$work/out")"
+cp "$work/out" "$work/list.txt"
+[ "$(snapshot "$folder")" = "$before" ] || fail "--list changed the folder"
+
+# ---------------------------------------------------------------- --install
+program "/install \"$win_folder\" /libraries none"
+[ "$status" = 0 ] || fail "--install ended with $status"
+[ -s "$work/err" ] && fail "--install printed errors"
+[ "$(tail -n 1 "$work/out")" = 'Installed into "C:/lab/arduino 0022/": 156 written, 95 patched, 1 merged, 378 skipped.' ] ||
+    fail "--install summary: $(tail -n 1 "$work/out")"
+# Every file the list names is on disk with the payload's bytes, every class in
+# the archive, and the board list in its place.
+written=0
+patched=0
+jar=$folder/lib/pde.jar
+while IFS= read -r line; do
+    case $line in
+        "written  "*)
+            rest=${line#"written  "}
+            name=${rest%% -> *}
+            dest=${rest#* -> }
+            cmp -s "$payload/$name" "$folder/$dest" || fail "$dest is not $name"
+            written=$((written + 1))
+            ;;
+        "patched  "*)
+            rest=${line#"patched  "}
+            name=${rest%% -> *}
+            member=${rest#* -> }
+            member=${member% in lib/pde.jar}
+            unzip -p "$jar" "$member" | cmp -s - "$payload/$name" || fail "member $member is not $name"
+            patched=$((patched + 1))
+            ;;
+    esac
+done <"$work/list.txt"
+[ "$written" = 156 ] && [ "$patched" = 95 ] || fail "checked $written files and $patched members"
+unzip -tq "$jar" >/dev/null || fail "the archive does not test"
+cmp -s "$payload/0022/boards.txt" "$folder/hardware/zorvik/boards.txt" || fail "the board list is not the payload's"
+
+# The driver, as Next on the driver page installs it (Wine's user is an
+# administrator); quiet, so nothing but the exit status.
+program "/install \"$win_folder\" /libraries none /driver install /quiet"
+[ "$status" = 0 ] || fail "--install with the driver ended with $status"
+[ -s "$work/out" ] || [ -s "$work/err" ] && fail "--quiet printed something"
+cmp -s "$payload/cdc_acm_class.inf" "$drive/windows/inf/cdc_acm_class.inf" ||
+    fail "the driver INF is not in the system's INF folder"
+
+# ---------------------------------------------------------------- refusals
+before=$(snapshot "$folder")
+program "/install"
+[ "$status" = 2 ] || fail "/install without a folder ended with $status"
+grep -qx 'zorvikware: "/install" needs a value.' "$work/err" || fail "/install without a folder: wrong message"
+program "/install \"$win_folder\" /libraries NoSuchLibrary"
+[ "$status" = 2 ] || fail "an unknown library ended with $status"
+grep -q '^zorvikware: There is no library "NoSuchLibrary". The libraries are: ' "$work/err" ||
+    fail "an unknown library: wrong message"
+program '/install C:\windows'
+[ "$status" = 1 ] || fail "a folder without Arduino ended with $status"
+grep -qx '"C:/windows/" is not an Arduino 0022 or 1.0-rc1 folder.' "$work/err" ||
+    fail "a folder without Arduino: wrong message"
+[ "$(snapshot "$folder")" = "$before" ] || fail "a refused command line changed the folder"
+
+# ------------------------------------------------------ in a console window
+# Started from a console, the program has no standard handles of its own:
+# it joins its parent's console. Wine shows a console window only with a
+# display, so this part runs on an X server of its own.
+gcc=
+for c in x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-gcc; do
+    command -v "$c" >/dev/null && gcc=$c && break
+done
+[ -n "$gcc" ] || fail "no MinGW-w64 C compiler for the console host"
+"$gcc" -O2 -static -o "$drive/lab/console_host.exe" "$top/tests/windows/console_host.c" ||
+    fail "cannot build the console host"
+cat >"$work/console.sh" <<'SCRIPT'
+prefix=$1 command=$2 screen=$3
+export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all HOME="$prefix.home"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine 'C:\lab\console_host.exe' "$command" "$screen" </dev/null >/dev/null 2>&1
+status=$?
+wineserver -w
+# The server's socket folder in the temporary folder, as wine_run.sh removes it.
+name=$(cat "$prefix/wineserver" 2>/dev/null)
+case $name in wine-??????) rm -rf "${TMPDIR:-/tmp}/$name" ;; esac
+exit $status
+SCRIPT
+in_console() {
+    rm -f "$drive/lab/screen.txt"
+    sh "$top/tests/support/with_xvfb.sh" sh "$work/console.sh" "$prefix" "C:\\lab\\zorvikware.exe $1" \
+        'C:\lab\screen.txt'
+    status=$?
+    tr -d '\r' <"$drive/lab/screen.txt" >"$work/screen" 2>/dev/null || : >"$work/screen"
+}
+in_console "/install \"$win_folder\" /libraries none"
+[ "$status" = 0 ] || fail "--install in a console ended with $status: $(cat "$work/screen")"
+# The progress line redrew in place: one row for all 630 entries.
+[ "$(grep -c '^Installing ' "$work/screen")" = 1 ] || fail "progress in the console: $(cat "$work/screen")"
+grep -qx 'Installing 630/630: boards.txt' "$work/screen" || fail "progress in the console: $(cat "$work/screen")"
+grep -q '^Installed into "C:/lab/arduino 0022/": 156 written' "$work/screen" ||
+    fail "no summary in the console: $(cat "$work/screen")"
+in_console '/install C:\windows'
+[ "$status" = 1 ] || fail "a folder without Arduino in a console ended with $status"
+grep -qx '"C:/windows/" is not an Arduino 0022 or 1.0-rc1 folder.' "$work/screen" ||
+    fail "no message in the console: $(cat "$work/screen")"
+echo "unattended_wine: the unattended install under Wine passed"
