@@ -138,6 +138,24 @@ next_page() {
 }
 
 
+# Waits for the program to end after Done; fails unless it ends within 20 s
+# with exit status 0.
+wait_for_done() {
+    local status=
+    for _ in $(seq 200); do
+        if ! kill -0 "$prog_pid" 2>/dev/null; then
+            wait "$prog_pid"
+            status=$?
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$status" ] || fail "the program did not end on Done"
+    prog_pid=
+    win=
+    [ "$status" -eq 0 ] || fail "exit status $status after Done"
+}
+
 # ------------------------------------------------------------ the disk
 
 # Checks what an install for RELEASE into DOCS left there, with the optional

@@ -245,19 +245,7 @@ is_clear $middle_label || fail "final page Next is not greyed"
 is_dark $right_label || fail "final page Done is not active"
 
 click 435 336
-status=
-for _ in $(seq 100); do
-    if ! kill -0 "$prog_pid" 2>/dev/null; then
-        wait "$prog_pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$status" ] || fail "the program did not end on Done"
-prog_pid=
-win=
-[ "$status" -eq 0 ] || fail "exit status $status after Done"
+wait_for_done
 say "ended with status 0; checking the disk"
 
 # ------------------------------------------------------------ the disk

@@ -161,23 +161,6 @@ start_program() {
     [ "$geometry" = 500x360 ] || fail "window is $geometry, not 500x360"
 }
 
-wait_for_exit() {
-    local status=
-    for _ in $(seq 200); do
-        if ! kill -0 "$prog_pid" 2>/dev/null; then
-            wait "$prog_pid"
-            status=$?
-            break
-        fi
-        sleep 0.1
-    done
-    [ -n "$status" ] || fail "the program did not end on Done"
-    prog_pid=
-    win=
-    wineserver -w
-    [ "$status" -eq 0 ] || fail "exit status $status after Done"
-}
-
 # Picks the sample of release $1 on the folder page. The list holds "../" and
 # the two samples, sorted with numbers by value: arduino-1.0-rc1/ before
 # arduino-0022/.
@@ -304,7 +287,8 @@ run_wizard() {
     is_clear $back_label || problem "final page Back is not greyed"
     is_clear $middle_label || problem "final page Next is not greyed"
     click 435 336
-    wait_for_exit
+    wait_for_done
+    wineserver -w
     say "ended with status 0"
 }
 
