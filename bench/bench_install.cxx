@@ -11,6 +11,7 @@
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "payload/message.h"
+#include "shell/process_tuning.h"
 #include "shell/wizard.h"
 
 int main(int argc, char **argv)
@@ -19,6 +20,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: bench_install <Arduino folder>/\n");
         return 2;
     }
+    // As the installer itself starts.
+    tune_process();
     const char *root = argv[1];
     if (!recognise_arduino_folder(root)) {
         fprintf(stderr, "bench_install: %s holds no supported Arduino release\n", root);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "arduino/recognise.h"
+#include "shell/process_tuning.h"
 
 int main(int argc, char **argv)
 {
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: bench_recognise <Arduino folder>/ <release tag>\n");
         return 2;
     }
+    // As the installer itself starts.
+    tune_process();
     if (!recognise_arduino_folder(argv[1]) || strcmp(version_tag(), argv[2]) != 0) {
         fprintf(stderr, "bench_recognise: %s is not recognised as %s (got \"%s\")\n", argv[1], argv[2],
                 version_tag());
