@@ -30,6 +30,7 @@ done
 
 if [ -z "$bin" ]; then
     sh "$top/scripts/deps.sh" test
+    . "$top/scripts/generator.sh"
     build=${BENCH_BUILD_DIR:-$top/build-bench}
     cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZW_BUILD_TESTS=OFF >/dev/null
     cmake --build "$build" --parallel "$(nproc)" >/dev/null
