@@ -7,7 +7,9 @@
 # median over interleaved rounds and the ratio to each baseline:
 #   - the install work (every entry, every library, no pauses between entries)
 #     against cp -r of the same files plus one zip run per class member, and
-#     plus one zip run for all class members;
+#     plus one zip run for all class members, and plus nothing but reading
+#     and writing back the whole archive once per class member (the floor of
+#     one commit per member);
 #   - recognition of the folder against two "unzip -p ... | cksum" runs;
 #   - start-up until the window is mapped against a bare window of its size.
 # --quick runs one round without warm-up (the test that it works).
@@ -84,6 +86,7 @@ for sample in default real-size; do
         echo "$figure${tab}bench_install${tab}exit${tab}$fresh${tab}'$bin/bench_install' '$here/run/'"
         echo "$figure${tab}cp + zip per member${tab}exit${tab}$fresh${tab}cp -r '$here/stage/.' '$here/run/' && $zip_each"
         echo "$figure${tab}cp + one zip${tab}exit${tab}$fresh${tab}cp -r '$here/stage/.' '$here/run/' && $zip_once"
+        echo "$figure${tab}cp + rewrite archive per member${tab}exit${tab}$fresh${tab}cp -r '$here/stage/.' '$here/run/' && '$bin/archive_rewrites' '$here/run/lib/pde.jar' $(wc -l < "$work/members")"
         figure="recognition ($label)"
         echo "$figure${tab}bench_recognise${tab}exit${tab}-${tab}'$bin/bench_recognise' '$here/arduino/' 0022"
         echo "$figure${tab}2 x unzip -p | cksum${tab}exit${tab}-${tab}unzip -p '$jar' processing/app/Base.class | cksum && unzip -p '$jar' processing/app/Editor.class | cksum"
