@@ -2,7 +2,7 @@
 # Installs the Debian packages that building (deps.sh build) or building and
 # testing (deps.sh test) needs, when any of them is missing.
 set -e
-build_packages="cmake make g++ pkg-config libfltk1.3-dev libzip-dev libpng-dev zlib1g-dev"
+build_packages="cmake ninja-build make g++ pkg-config libfltk1.3-dev libzip-dev libpng-dev zlib1g-dev"
 test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick unzip zip
   openjdk-17-jdk-headless
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine icoutils desktop-file-utils"

@@ -1,16 +1,23 @@
 #!/bin/sh
 # Makes a sample Arduino folder of one supported release, for tests,
 # demonstrations and a first try of the installer:
-#   scripts/make-sample-arduino.sh <release tag> <new folder>
+#   scripts/make-sample-arduino.sh [--real-size] <release tag> <new folder>
 # for example: scripts/make-sample-arduino.sh 0022 /tmp/arduino-0022
 # The folder gets the files and folders that the release rules ask for, and a
 # lib/pde.jar holding the payload's replacement classes of that release
-# (the state after an install) among other members. Needs zip.
+# (the state after an install) among other members. With --real-size the
+# archive is padded with filler members to the size of an editor's real one
+# (900 members, about 3.6 MB), for benchmarks. Needs zip.
 set -e
 usage() {
-    echo "usage: $0 <release tag> <new folder>" >&2
+    echo "usage: $0 [--real-size] <release tag> <new folder>" >&2
     exit 2
 }
+real_size=0
+if [ "$1" = --real-size ]; then
+    real_size=1
+    shift
+fi
 [ $# -eq 2 ] || usage
 tag=$1
 dest=$2
@@ -65,5 +72,28 @@ done
 mkdir -p "$stage/pde/processing/app/tools"
 printf 'sample tool class\n' > "$stage/pde/processing/app/tools/Sample.class"
 printf 'Sample editor archive for Arduino %s\n' "$tag" > "$stage/pde/processing/app/about.txt"
+if [ $real_size -eq 1 ]; then
+    # Filler members of 5,500 characters each from a fixed pseudo-random
+    # sequence: they deflate to about 4.2 KB, as the editor's classes do.
+    have=$(cd "$stage/pde" && find META-INF processing -type f | wc -l)
+    mkdir -p "$stage/pde/processing/app/filler"
+    LC_ALL=C awk -v count=$((900 - have)) -v folder="$stage/pde/processing/app/filler" 'BEGIN {
+        digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+        state = 12345
+        for (f = 1; f <= count; f++) {
+            name = sprintf("%s/Filler%03d.class", folder, f)
+            line = ""
+            for (i = 1; i <= 5500; i++) {
+                state = (state * 69069 + 1) % 4294967296
+                line = line substr(digits, int(state / 67108864) + 1, 1)
+                if (i % 75 == 0) {
+                    print line > name
+                    line = ""
+                }
+            }
+            close(name)
+        }
+    }'
+fi
 (cd "$stage/pde" && zip -q -r -X "$dest/lib/pde.jar" META-INF processing)
 echo "$dest"

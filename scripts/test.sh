@@ -5,6 +5,7 @@ set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 sh "$top/scripts/deps.sh" test
+. "$top/scripts/generator.sh"
 cmake -S "$top" -B "$build" -DZW_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 cd "$build"

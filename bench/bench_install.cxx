@@ -1,0 +1,41 @@
+// bench_install <Arduino folder>/: the whole install run's work on a
+// recognised folder, every optional library ticked, without the window and
+// without the pauses between entries. Exit status 0 when every entry is done.
+#include <stdio.h>
+#include <string.h>
+
+#include <FL/Fl_Check_Browser.H>
+
+#include "arduino/recognise.h"
+#include "install/library_page.h"
+#include "install/rules.h"
+#include "payload/catalogue.h"
+#include "payload/message.h"
+#include "shell/process_tuning.h"
+#include "shell/wizard.h"
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: bench_install <Arduino folder>/\n");
+        return 2;
+    }
+    // As the installer itself starts.
+    tune_process();
+    const char *root = argv[1];
+    if (!recognise_arduino_folder(root)) {
+        fprintf(stderr, "bench_install: %s holds no supported Arduino release\n", root);
+        return 1;
+    }
+    // The ticks live in the library list; a list that is never shown needs no display.
+    library_list = new Fl_Check_Browser(0, 0, 200, 180);
+    fill_library_list();
+    library_list->check_all();
+    for (int i = 0; i < PAYLOAD_COUNT; i++) {
+        if (install_entry(root, i) < 0) {
+            fprintf(stderr, "bench_install: entry %s: %s\n", payload_names[i], failure_message());
+            return 1;
+        }
+    }
+    return 0;
+}
