@@ -1,3 +1,5 @@
+#include <dirent.h>
+#include <errno.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,12 +151,33 @@ int failing_rename(const char *from, const char *to)
 {
     return -1;
 }
-// Refuses only the new file beside the list.
+// Refuses only the new file beside the list, as a full disk does.
 FILE *no_new_file(const char *path, const char *mode)
 {
-    if (std::string(mode) == "wb")
+    if (std::string(mode) == "wx") {
+        errno = ENOSPC;
         return nullptr;
+    }
     return real_file_ops.open_file(path, mode);
+}
+int failing_sync(FILE *file)
+{
+    return -1;
+}
+
+// What a merge left beside the list besides the list itself.
+std::vector<std::string> leftovers(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (struct dirent *e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name != "." && name != ".." && name != "boards.txt")
+                names.push_back(name);
+        }
+        closedir(d);
+    }
+    return names;
 }
 
 }  // namespace
@@ -173,6 +196,8 @@ TEST_F(BoardListTest, FailedWriteLeavesTheOldListWhole)
          "Error while writing \"hardware/zorvik/boards.txt\"."},
         {"flush fails", [] { file_ops.flush_file = failing_flush; },
          "Error after writing \"hardware/zorvik/boards.txt\"."},
+        {"sync fails", [] { file_ops.sync_file = failing_sync; },
+         "Error after writing \"hardware/zorvik/boards.txt\"."},
         {"close fails", [] { file_ops.close_file = failing_close; },
          "Error closing file \"hardware/zorvik/boards.txt\"."},
         {"rename fails", [] { file_ops.rename_file = failing_rename; },
@@ -185,7 +210,7 @@ TEST_F(BoardListTest, FailedWriteLeavesTheOldListWhole)
         file_ops = real_file_ops;
         EXPECT_STREQ(failure_message(), c.message) << c.what;
         EXPECT_EQ(read_file(list_path), old_text) << c.what;
-        EXPECT_FALSE(file_exists(dir / "hardware/zorvik/boards.tmp")) << c.what;
+        EXPECT_EQ(leftovers(dir / "hardware/zorvik/"), std::vector<std::string>()) << c.what;
     }
 }
 
@@ -193,11 +218,15 @@ TEST_F(BoardListTest, FullDiskLeavesTheOldListWhole)
 {
     const std::string old_text = "other.name=Other\n";
     put_list(old_text);
-    // The new file lands on a device that is always full, as a disk can be.
-    ASSERT_EQ(symlink("/dev/full", (dir / "hardware/zorvik/boards.tmp").c_str()), 0);
-    EXPECT_EQ(merge(), -1);
-    EXPECT_STREQ(failure_message(), "Error after writing \"hardware/zorvik/boards.txt\".");
+    // The list fits the stream's buffer: the disk refuses it at the flush.
+    int status = run_with_full_disk(0, [&] {
+        if (merge() != -1)
+            return 1;
+        return std::string(failure_message()) == "Error after writing \"hardware/zorvik/boards.txt\"." ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file(list_path), old_text);
+    EXPECT_EQ(leftovers(dir / "hardware/zorvik/"), std::vector<std::string>());
 }
 
 TEST_F(BoardListTest, ProtectedListFailsAndStaysAsItWas)

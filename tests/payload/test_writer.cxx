@@ -140,13 +140,16 @@ TEST_F(WriterTest, FolderNamedLikeTheFileCannotBeOpened)
 }
 
 #if !defined(_WIN32)
-TEST_F(WriterTest, FlushToAFullDeviceFails)
+TEST_F(WriterTest, FlushToAFullDiskFails)
 {
-    // The entry fits the stream's buffer, so the bytes reach the device only
+    // The entry fits the stream's buffer, so the bytes reach the disk only
     // when the file is flushed.
-    ASSERT_EQ(symlink("/dev/full", (dir / "full.txt").c_str()), 0);
-    EXPECT_EQ(write_payload_entry(dir.c_str(), "", "full.txt", entry("dir/text.txt")), -1);
-    EXPECT_STREQ(failure_message(), "Error after writing to file \"full.txt\".");
+    int status = run_with_full_disk(0, [&]() {
+        if (write_payload_entry(dir.c_str(), "", "full.txt", entry("dir/text.txt")) != -1)
+            return 1;
+        return strcmp(failure_message(), "Error after writing to file \"full.txt\".") == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
 }
 #endif
 

@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,6 +122,18 @@ int run_unprivileged(const std::function<int()> &fn)
                 setresuid(nobody, nobody, nobody) != 0)
                 return 97;
         }
+        return fn();
+    });
+}
+
+int run_with_full_disk(long limit, const std::function<int()> &fn)
+{
+    return run_in_child([&]() {
+        // Without this the kernel ends the process instead of failing the write.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit size_limit = {(rlim_t)limit, (rlim_t)limit};
+        if (setrlimit(RLIMIT_FSIZE, &size_limit) != 0)
+            return 96;
         return fn();
     });
 }

@@ -35,6 +35,9 @@ int run_in_child(const std::function<int()> &fn);
 // Runs fn in a child process as the unprivileged user "nobody" when the tests
 // run as root, so that permission faults are real; as the caller otherwise.
 int run_unprivileged(const std::function<int()> &fn);
+// Runs fn in a child process whose files cannot grow past limit bytes, as on
+// a full disk (root meets the limit too); a write past it fails with EFBIG.
+int run_with_full_disk(long limit, const std::function<int()> &fn);
 // Lets "nobody" into the folder and everything below it.
 void open_to_everyone(const std::string &path);
 
