@@ -195,7 +195,8 @@ static const char *split_name(const char *path, char (&folder)[MAX_PATH_CHARS + 
 // Where path really is, following links while they stay inside root: the
 // existing file or folder itself, else the name in its real folder. 0, or
 // SAFE_OUTSIDE, or SAFE_FAILED when there is no such folder.
-static int resolve_within(const char *root, const char *given, char (&out)[MAX_PATH_CHARS + 1])
+static int resolve_within(const char *root, const char *given, char (&out)[MAX_PATH_CHARS + 1],
+                          bool link_as_name)
 {
     // A folder's own name, without the trailing "/" that the callers give it.
     char path[MAX_PATH_CHARS + 1];
@@ -210,13 +211,18 @@ static int resolve_within(const char *root, const char *given, char (&out)[MAX_P
         return SAFE_FAILED;
     struct node n;
     inspect(path, &n);
-    if (n.kind != NODE_NONE && resolve(path, resolved, sizeof resolved)) {
-        if (!inside(real_root, resolved))
+    bool found = n.kind != NODE_NONE && resolve(path, resolved, sizeof resolved);
+    if (found && !inside(real_root, resolved)) {
+        if (!link_as_name || n.kind != NODE_LINK)
             return SAFE_OUTSIDE;
+        found = false;
+    }
+    if (found) {
         int written = snprintf(out, sizeof out, "%s", resolved);
         return written >= 0 && (size_t)written < sizeof out ? 0 : SAFE_FAILED;
     }
-    // Missing, or a link to nothing: the name itself, in its real folder.
+    // Missing, a link to nothing, or a link out that is to be replaced: the
+    // name itself, in its real folder.
     char folder[MAX_PATH_CHARS + 1];
     const char *name = split_name(path, folder);
     if (!resolve(folder, resolved, sizeof resolved))
@@ -341,7 +347,7 @@ static bool is_our_leftover(const char *folder, const char *name, const char *en
 
 int real_path_within(const char *root, const char *path, char (&out)[MAX_PATH_CHARS + 1])
 {
-    return resolve_within(root, path, out);
+    return resolve_within(root, path, out, false);
 }
 
 bool lies_within(const char *root, const char *path)
@@ -355,7 +361,8 @@ bool lies_within(const char *root, const char *path)
 int safe_begin(struct safe_file *f, const char *root, const char *path, enum safe_write_mode mode)
 {
     memset(f, 0, sizeof *f);
-    int where = resolve_within(root, path, f->path);
+    // A link that leads out is replaced by the file, never written through.
+    int where = resolve_within(root, path, f->path, true);
     if (where < 0)
         return where;
     struct node n;
@@ -442,7 +449,7 @@ void safe_abandon(struct safe_file *f)
 int safe_make_dir(const char *root, const char *path)
 {
     char where[MAX_PATH_CHARS + 1];
-    if (resolve_within(root, path, where) < 0)
+    if (resolve_within(root, path, where, false) < 0)
         return -1;
     if (file_ops.make_dir(path) != 0)
         return -1;
@@ -465,7 +472,7 @@ int safe_remove(const char *root, const char *path)
     char folder[MAX_PATH_CHARS + 1];
     const char *name = split_name(path, folder);
     char real_folder[MAX_PATH_CHARS + 1];
-    if (resolve_within(root, folder, real_folder) < 0)
+    if (resolve_within(root, folder, real_folder, false) < 0)
         return -1;
     char real[MAX_PATH_CHARS + 1];
     int n = snprintf(real, sizeof real, "%s/%s", real_folder, name);

@@ -47,10 +47,24 @@ bool dir_exists(const char *path)
     return true;
 }
 
-// An existing folder of the path that a link takes outside the root.
-static int refuse_outside(const char *folder, const char *root)
+// Names the first folder of path, from the root outwards, that a link takes
+// outside the root.
+static int refuse_outside(const char *path, const char *root)
 {
-    set_failure_message("Directory \"%s\" leads outside \"%s\".", folder, root);
+    char prefix[MAX_PATH_CHARS + 1];
+    size_t root_len = strlen(root);
+    size_t path_len = strlen(path);
+    for (size_t i = root_len; i < path_len && i < MAX_PATH_CHARS; i++) {
+        if (path[i] != '/' && i + 1 != path_len)
+            continue;
+        memcpy(prefix, path, i + 1);
+        prefix[i + 1] = '\0';
+        if (dir_exists(prefix) && !lies_within(root, prefix)) {
+            set_failure_message("Directory \"%s\" leads outside \"%s\".", prefix, root);
+            return -1;
+        }
+    }
+    set_failure_message("Directory \"%s\" leads outside \"%s\".", path, root);
     return -1;
 }
 

@@ -47,6 +47,12 @@ std::string run_command(const std::string &command, int *status = nullptr);
 // Quotes a text for the shell.
 std::string shell_quote(const std::string &text);
 
+// One line per file, folder, link or FIFO below folder, sorted: its path from
+// "./", type, mode, owner and group, and for a file the cksum checksum and
+// size of its bytes (left out for the paths in
+// no_content), for a link its target. What a test compares before and after.
+std::string describe_tree(const std::string &folder, const std::vector<std::string> &no_content = {});
+
 // Makes a zip archive with the zip tool from (member name, bytes) pairs, in
 // that order, each folder with an entry of its own before its first member;
 // creates the archive's folder. False when zip fails.
