@@ -34,18 +34,19 @@ enum { LEFTOVER_RANDOM = 6, LEFTOVER_EXTRA = sizeof leftover_infix - 1 + LEFTOVE
 
 #if defined(_WIN32)
 
-static bool resolve(const char *path, char *out, size_t size)
+// The system's final path of path with "/" separators and no trailing one.
+static bool final_path(const char *path, char *out, size_t size)
 {
     HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    char final_path[MAX_PATH * 4];
-    DWORD n = GetFinalPathNameByHandleA(handle, final_path, sizeof final_path, FILE_NAME_NORMALIZED);
+    char found[MAX_PATH * 4];
+    DWORD n = GetFinalPathNameByHandleA(handle, found, sizeof found, FILE_NAME_NORMALIZED);
     CloseHandle(handle);
-    if (n == 0 || n >= sizeof final_path)
+    if (n == 0 || n >= sizeof found)
         return false;
-    const char *p = final_path;
+    const char *p = found;
     if (strncmp(p, "\\\\?\\", 4) == 0)
         p += 4;
     int written = snprintf(out, size, "%s", p);
@@ -59,6 +60,34 @@ static bool resolve(const char *path, char *out, size_t size)
     if (length > 0 && out[length - 1] == '/')
         out[length - 1] = '\0';
     return true;
+}
+
+// Like final_path, but false when a link or junction on the way is one that
+// the system does not resolve (Wine reports such a folder by its own name):
+// where it leads cannot be told, so it is never taken to lie inside.
+static bool resolve(const char *path, char *out, size_t size)
+{
+    char prefix[MAX_PATH * 4];
+    size_t length = strlen(path);
+    for (size_t i = 3; i <= length && i < sizeof prefix; i++) {
+        if (i != length && path[i] != '/' && path[i] != '\\')
+            continue;
+        memcpy(prefix, path, i);
+        prefix[i] = '\0';
+        DWORD attributes = GetFileAttributesA(prefix);
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        char target[MAX_PATH * 4];
+        char own[MAX_PATH * 4];
+        snprintf(own, sizeof own, "%s", prefix);
+        for (char *c = own; *c; c++) {
+            if (*c == '\\')
+                *c = '/';
+        }
+        if (!final_path(prefix, target, sizeof target) || _stricmp(target, own) == 0)
+            return false;
+    }
+    return final_path(path, out, size);
 }
 
 static bool same_text(const char *a, const char *b, size_t length)
@@ -316,8 +345,9 @@ static bool is_letter_or_digit(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// A file that a killed run of ours left: the name, regular, one link, and
-// (where the system has them) our owner and the private mode it was made with.
+// A file that a killed run of ours left: the name (which no tool or user gives
+// a file), a regular file, one link. Mode and owner do not tell: a killed run
+// may have given it the old file's already.
 static bool is_our_leftover(const char *folder, const char *name, const char *entry)
 {
     size_t length = strlen(name);
@@ -334,13 +364,7 @@ static bool is_our_leftover(const char *folder, const char *name, const char *en
         return false;
     struct node node;
     inspect(path, &node);
-    if (node.kind != NODE_REGULAR || node.links != 1)
-        return false;
-#if !defined(_WIN32)
-    if ((uid_t)node.owner != geteuid() || node.mode != 0600)
-        return false;
-#endif
-    return true;
+    return node.kind == NODE_REGULAR && node.links == 1;
 }
 
 /* ---- Public operations ---- */

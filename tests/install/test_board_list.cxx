@@ -278,7 +278,8 @@ TEST_F(BoardListTest, LeftoversOfKilledRunsGoAndForeignFilesStay)
         {"boards.txt.zw000000", 0600, true},
         {"boards.txt.zwAb12Cd2", 0600, false},  // one letter too many
         {"boards.txt.zwAb-2Cd", 0600, false},   // not a letter or digit
-        {"boards.txt.zwXyZ123", 0644, false},   // not the private mode it was made with
+        {"boards.txt.zwXyZ123", 0644, true},    // a killed run may have set the old mode already
+        {"boards.txt.zwXyZ12", 0600, false},    // one letter too few
         {"boards.txt.bak", 0600, false},
         {"boards.tmp", 0600, false},
     };
@@ -286,8 +287,10 @@ TEST_F(BoardListTest, LeftoversOfKilledRunsGoAndForeignFilesStay)
         write_file(folder + f.name, "a file\n");
         ASSERT_EQ(chmod((folder + f.name).c_str(), f.mode), 0);
     }
-    // A link and a folder of our pattern are never ours.
+    // A link, a file with a second name and a folder of our pattern are never ours.
     ASSERT_EQ(symlink("boards.txt", (folder + "boards.txt.zwLink00").c_str()), 0);
+    write_file(folder + "shared", "a shared file\n");
+    ASSERT_EQ(link((folder + "shared").c_str(), (folder + "boards.txt.zwLink01").c_str()), 0);
     make_tree(folder + "boards.txt.zwDir000/");
     ASSERT_EQ(merge(), 0) << failure_message();
     for (const auto &f : files) {
@@ -296,6 +299,7 @@ TEST_F(BoardListTest, LeftoversOfKilledRunsGoAndForeignFilesStay)
     struct stat st;
     EXPECT_EQ(lstat((folder + "boards.txt.zwLink00").c_str(), &st), 0);
     EXPECT_TRUE(is_directory(folder + "boards.txt.zwDir000/"));
+    EXPECT_EQ(read_file(folder + "boards.txt.zwLink01"), "a shared file\n");
 }
 
 TEST_F(BoardListTest, MergedListKeepsItsModeOwnerAndGroup)
