@@ -8,8 +8,8 @@
 // changed, and a clean second run gives the fault-free result.
 //
 // ZW_ALL_FAULTS=1 tries every N; ZW_FAULT_SAMPLE=<count> sets the sample
-// (default 40 evenly spread calls, and every call of the board list merge and
-// of the last archive commit).
+// (default 40 evenly spread calls, half of them inside archive commits, and
+// every call of the board list merge and of the last archive commit).
 #include <errno.h>
 #include <signal.h>
 #include <stdio.h>
@@ -320,14 +320,22 @@ void try_fault(const std::string &template_dir, const reference &ref, long at, f
     }
 }
 
-// An even spread of count calls, and every call of the board list merge and
-// of the last archive commit.
+// An even spread of count calls, half of them among the archive's commits
+// (most of all calls) and half among the rest, and every call of the board
+// list merge and of the last archive commit.
 std::vector<long> sample_of(const std::vector<std::string> &all, long count)
 {
     std::set<long> chosen;
     long total = (long)all.size();
-    for (long k = 0; k < count && total > 0; k++)
-        chosen.insert(1 + (k * total + total / 2) / count);
+    std::vector<long> in_commits, others;
+    for (long n = 0; n < total; n++)
+        (all[n].find("/lib/pde.jar.zw") != std::string::npos ? in_commits : others).push_back(n + 1);
+    for (const std::vector<long> *part : {&in_commits, &others}) {
+        long size = (long)part->size();
+        long want = count / 2 < size ? count / 2 : size;
+        for (long k = 0; k < want; k++)
+            chosen.insert((*part)[(size_t)((k * size + size / 2) / want)]);
+    }
     long last_commit_open = -1;
     for (long n = 0; n < total; n++) {
         if (all[n].find("boards.txt") != std::string::npos)
