@@ -1,5 +1,6 @@
 #include "install/class_archive.h"
 
+#include <dirent.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <zip.h>
 
 #include "arduino/location.h"
+#include "arduino/zip_rules.h"
 #include "payload/catalogue.h"
 #include "payload/file_ops.h"
 #include "payload/message.h"
@@ -132,6 +134,52 @@ static zip_t *open_archive(struct archive_io *io)
     return archive;
 }
 
+static bool is_letter_or_digit(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// Earlier versions let the zip library commit through its own new file,
+// "<archive>.XXXXXX", which a killed run left behind. Such a file is ours
+// when it has that name and is cut short: it begins as an archive (or is
+// empty) but does not open as one. A complete archive of that name may be a
+// user's copy and stays.
+static void remove_old_commit_leftovers(const char *root, const char *archive)
+{
+    const char *slash = strrchr(archive, '/');
+    if (!slash)
+        return;
+    char folder[MAX_PATH_CHARS + 1];
+    snprintf(folder, sizeof folder, "%.*s", (int)(slash - archive) + 1, archive);
+    const char *name = slash + 1;
+    size_t name_length = strlen(name);
+    DIR *dir = lies_within(root, folder) ? opendir(folder) : NULL;
+    if (!dir)
+        return;
+    while (struct dirent *e = readdir(dir)) {
+        const char *entry = e->d_name;
+        if (strlen(entry) != name_length + 7 || strncmp(entry, name, name_length) != 0 || entry[name_length] != '.')
+            continue;
+        bool pattern = true;
+        for (const char *c = entry + name_length + 1; *c; c++)
+            pattern &= is_letter_or_digit(*c);
+        char path[MAX_PATH_CHARS + 1];
+        int n = snprintf(path, sizeof path, "%s%s", folder, entry);
+        if (!pattern || n < 0 || (size_t)n >= sizeof path)
+            continue;
+        FILE *file = open_regular(path);
+        if (!file)
+            continue;
+        unsigned char head[4];
+        size_t got = fread(head, 1, sizeof head, file);
+        fclose(file);
+        bool begins_as_archive = got == 0 || (got == 4 && memcmp(head, "PK\3\4", 4) == 0);
+        if (begins_as_archive && !zip_archive_opens(path))
+            safe_remove(root, path);
+    }
+    closedir(dir);
+}
+
 static void close_io(struct archive_io *io)
 {
     if (io->writing)
@@ -170,6 +218,7 @@ int patch_class_archive(const char *root, int index, const char *member)
     }
     io.path = real;
     remove_leftovers(root, real);
+    remove_old_commit_leftovers(root, real);
 
     // No ZIP_CREATE: a missing archive is an error, never a new file. A
     // read-only archive fails at the commit: the safe file layer never

@@ -160,6 +160,15 @@ TEST_F(ClassArchiveTest, KeepsModeAndOwnerAndRemovesOnlyOurLeftovers)
     make_jar();
     const std::string ours = jar + ".zwQ1w2E3";
     const std::string foreign = jar + ".backup";
+    // What the zip library's own commit left in earlier versions: cut short, or empty.
+    const std::string old_cut = jar + ".aB3dE6";
+    const std::string old_empty = jar + ".Zz9Yy8";
+    std::string whole = read_file(jar);
+    write_file(old_cut, whole.substr(0, whole.size() / 2));
+    write_file(old_empty, "");
+    // A complete archive of that name may be the user's copy.
+    const std::string complete = jar + ".copy01";
+    write_file(complete, whole);
     write_file(ours, std::string("PK\3\4 cut short", 15));
     ASSERT_EQ(chmod(ours.c_str(), 0600), 0);
     write_file(foreign, "the user's copy\n");
@@ -180,5 +189,6 @@ TEST_F(ClassArchiveTest, KeepsModeAndOwnerAndRemovesOnlyOurLeftovers)
         EXPECT_EQ(st.st_uid, 1234u);
         EXPECT_EQ(st.st_gid, 1235u);
     }
-    EXPECT_EQ(run_command("ls " + shell_quote(dir / "lib")), "pde.jar\npde.jar.backup\n");
+    EXPECT_EQ(read_file(complete), whole);
+    EXPECT_EQ(run_command("ls " + shell_quote(dir / "lib")), "pde.jar\npde.jar.backup\npde.jar.copy01\n");
 }
