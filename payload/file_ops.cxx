@@ -30,20 +30,21 @@ static int real_make_dir(const char *path)
 static FILE *real_open(const char *path, const char *mode)
 {
     bool read_only = strcmp(mode, "rb") == 0;
-    bool fresh = strcmp(mode, "wx") == 0;
+    bool fresh = strcmp(mode, "wx") == 0 || strcmp(mode, "wn") == 0;
     bool update = strcmp(mode, "r+b") == 0;
     DWORD access = read_only ? GENERIC_READ : update ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
     DWORD disposition = fresh ? CREATE_NEW : (read_only || update) ? OPEN_EXISTING : OPEN_ALWAYS;
     DWORD flags = FILE_ATTRIBUTE_NORMAL | (read_only ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-    HANDLE handle = CreateFileA(path, access, FILE_SHARE_READ, NULL, disposition, flags, NULL);
+    // A reader lets others go on writing (a running editor holds its archive
+    // open); a writer lets others only read.
+    DWORD share = read_only ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ;
+    HANDLE handle = CreateFileA(path, access, share, NULL, disposition, flags, NULL);
     if (handle == INVALID_HANDLE_VALUE)
         return NULL;
     BY_HANDLE_FILE_INFORMATION info;
     bool fine = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
                 !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                 (read_only || (!(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && info.nNumberOfLinks <= 1));
-    if (fine && strcmp(mode, "wb") == 0)
-        fine = SetEndOfFile(handle) != 0;
     int fd = fine ? _open_osfhandle((intptr_t)handle, read_only ? _O_RDONLY | _O_BINARY : _O_BINARY) : -1;
     if (fd < 0) {
         CloseHandle(handle);
@@ -68,28 +69,25 @@ static int real_sync(FILE *file)
 static FILE *real_open(const char *path, const char *mode)
 {
     int flags;
-    bool empty_it = false;
     if (strcmp(mode, "rb") == 0)
         flags = O_RDONLY;
     else if (strcmp(mode, "r+b") == 0)
         flags = O_RDWR | O_NOFOLLOW;
-    else if (strcmp(mode, "wx") == 0)
+    else if (strcmp(mode, "wx") == 0 || strcmp(mode, "wn") == 0)
         flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
-    else if (strcmp(mode, "wb") == 0) {
-        // Emptied only once it is known to be a file of our own.
+    else if (strcmp(mode, "wb") == 0)
         flags = O_WRONLY | O_CREAT | O_NOFOLLOW;
-        empty_it = true;
-    } else {
+    else {
         errno = EINVAL;
         return NULL;
     }
+    // A new file that takes another's place is private until it has the
+    // other's mode; every other new file gets the usual one at once.
     int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, strcmp(mode, "wx") == 0 ? 0600 : 0666);
     if (fd < 0)
         return NULL;
     struct stat st;
     bool fine = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (flags == O_RDONLY || st.st_nlink <= 1);
-    if (fine && empty_it)
-        fine = ftruncate(fd, 0) == 0;
     if (fine)
         fine = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
     FILE *file = fine ? fdopen(fd, flags == O_RDONLY ? "rb" : flags & O_RDWR ? "r+b" : "wb") : NULL;

@@ -8,8 +8,9 @@
 struct file_ops {
     int (*make_dir)(const char *path);  // one level; 0 on success
     // Modes: "rb" reads a regular file; "wb" writes a regular file of one
-    // link, made when missing, emptied only after that check; "r+b" updates
-    // such a file; "wx" makes a new file (mode 0600) that did not exist.
+    // link, made when missing and not emptied (the safe file layer empties
+    // it once it knows where it is); "r+b" updates such a file; "wn" makes a
+    // new file that did not exist, "wx" the same with mode 0600.
     // Links are never followed for writing, and nothing that could block
     // (a FIFO, a device) is ever opened.
     FILE *(*open_file)(const char *path, const char *mode);

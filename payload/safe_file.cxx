@@ -296,6 +296,65 @@ static void fill_random(char *out, int count)
     out[count] = '\0';
 }
 
+// Where the opened stream really is, told by the system from the stream
+// itself: a folder swapped for a link after it was checked is caught here,
+// before a byte is written. True where the system cannot tell.
+static bool stream_within(const char *root, FILE *file)
+{
+    char real_root[RESOLVED_SIZE];
+    char resolved[RESOLVED_SIZE];
+    if (!resolve(root, real_root, sizeof real_root))
+        return false;
+#if defined(_WIN32)
+    char found[MAX_PATH * 4];
+    HANDLE handle = (HANDLE)_get_osfhandle(_fileno(file));
+    DWORD n = GetFinalPathNameByHandleA(handle, found, sizeof found, FILE_NAME_NORMALIZED);
+    if (n == 0 || n >= sizeof found)
+        return true;
+    const char *p = strncmp(found, "\\\\?\\", 4) == 0 ? found + 4 : found;
+    snprintf(resolved, sizeof resolved, "%s", p);
+    for (char *c = resolved; *c; c++) {
+        if (*c == '\\')
+            *c = '/';
+    }
+#else
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fileno(file));
+    ssize_t n = readlink(link, resolved, sizeof resolved - 1);
+    if (n < 0)
+        return true;
+    resolved[n] = '\0';
+#endif
+    return inside(real_root, resolved);
+}
+
+// Opens f->path in place (a new file is made exclusively), emptied only once
+// it is known to lie inside root; a new file found outside goes again.
+static int open_in_place(struct safe_file *f, const char *root, bool is_new)
+{
+    f->file = file_ops.open_file(f->path, is_new ? "wn" : "wb");
+    if (!f->file)
+        return SAFE_FAILED;
+    if (!stream_within(root, f->file)) {
+        safe_abandon(f);
+        if (is_new)
+            file_ops.remove_file(f->path);
+        return SAFE_OUTSIDE;
+    }
+    if (is_new)
+        return 0;
+#if defined(_WIN32)
+    bool emptied = _chsize_s(_fileno(f->file), 0) == 0;
+#else
+    bool emptied = ftruncate(fileno(f->file), 0) == 0;
+#endif
+    if (!emptied) {
+        safe_abandon(f);
+        return SAFE_FAILED;
+    }
+    return 0;
+}
+
 // A new file beside f->path under a name no other file has; false with errno.
 static bool open_replacement(struct safe_file *f)
 {
@@ -334,7 +393,7 @@ static void apply_attributes(struct safe_file *f)
         mode_t mask = umask(022);
         umask(mask);
         if (fchmod(fd, 0666 & ~mask) != 0) {
-            // Left at 0600.
+            // Left at 0600: private, never wider than meant.
         }
     }
 #endif
@@ -412,14 +471,17 @@ int safe_begin(struct safe_file *f, const char *root, const char *path, enum saf
     // are replaced, never written through.
     bool shared = n.kind == NODE_LINK || (n.kind == NODE_REGULAR && n.links > 1);
     if (mode == WRITE_IN_PLACE && !shared) {
-        f->file = file_ops.open_file(f->path, "wb");
-        if (!f->file)
-            return SAFE_FAILED;
-        if (n.kind == NODE_NONE)
+        int opened = open_in_place(f, root, n.kind == NODE_NONE);
+        if (opened == 0 && n.kind == NODE_NONE)
             take_folder_owner(f->path);
-        return 0;
+        return opened;
     }
     if (open_replacement(f)) {
+        if (!stream_within(root, f->file)) {
+            // Made a moment ago, empty and ours: it goes again.
+            safe_abandon(f);
+            return SAFE_OUTSIDE;
+        }
         if (!f->keep_attributes)
             take_folder_owner(f->temp);
         return 0;
@@ -427,9 +489,7 @@ int safe_begin(struct safe_file *f, const char *root, const char *path, enum saf
     // A folder that takes no new file around a list that may be written.
     bool refused = errno == EACCES || errno == EPERM || errno == EROFS;
     if (mode == WRITE_WHOLE_OR_IN_PLACE && refused && n.kind == NODE_REGULAR && !shared) {
-        f->file = file_ops.open_file(f->path, "wb");
-        if (f->file)
-            return 0;
+        return open_in_place(f, root, false);
     }
     return SAFE_FAILED;
 }

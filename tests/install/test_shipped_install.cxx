@@ -119,7 +119,8 @@ TEST_P(ShippedInstall, CountsOfEveryKindOfEntry)
             merged++;
         } else {
             ASSERT_EQ(opened.size(), 1u) << payload_names[i];
-            ASSERT_EQ(opened[0].mode, "wb") << payload_names[i];
+            // An existing file is opened, a new one made.
+            ASSERT_TRUE(opened[0].mode == "wb" || opened[0].mode == "wn") << payload_names[i];
             written++;
             destinations[opened[0].path] = i;
         }

@@ -153,6 +153,47 @@ TEST_F(WriterTest, FlushToAFullDiskFails)
 }
 #endif
 
+#if !defined(_WIN32)
+// The folder swapped for a link out between the writer's check and its open,
+// as a racing user could: nothing is written there, and what the open made
+// there goes again.
+std::string race_root, race_outside;
+FILE *open_after_swap(const char *path, const char *mode)
+{
+    if (!race_root.empty()) {
+        rename((race_root + "lib").c_str(), (race_root + "lib.moved").c_str());
+        symlink(race_outside.c_str(), (race_root + "lib").c_str());
+        race_root.clear();
+    }
+    return real_file_ops.open_file(path, mode);
+}
+
+TEST_F(WriterTest, FolderSwappedForALinkBeforeTheOpenIsCaught)
+{
+    race_root = dir / "root/";
+    race_outside = dir / "outside";
+    make_tree(race_root + "lib/");
+    make_tree(race_outside + "/");
+    write_file(race_outside + "/old.txt", "outside\n");
+    const char *names[] = {"new.txt", "old.txt"};  // a file made, a file that is there
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        race_root = dir / "root/";
+        if (std::string(name) == "old.txt")
+            write_file(race_root + "lib/old.txt", "inside\n");
+        file_ops.open_file = open_after_swap;
+        EXPECT_EQ(write_payload_entry((dir / "root/").c_str(), "lib/", name, entry("dir/text.txt")), -1);
+        file_ops = real_file_ops;
+        EXPECT_EQ(std::string(failure_message()),
+                  "Unable to write file \"lib/" + std::string(name) + "\": it leads outside \"" + dir / "root/" + "\".");
+        EXPECT_EQ(run_command("ls " + shell_quote(race_outside)), "old.txt\n");
+        EXPECT_EQ(read_file(race_outside + "/old.txt"), "outside\n");
+        unlink((dir / "root/lib").c_str());
+        rename((dir / "root/lib.moved").c_str(), (dir / "root/lib").c_str());
+    }
+}
+#endif
+
 TEST_F(WriterTest, ShortWriteAndFailedClose)
 {
     file_ops.write_file = [](const void *, size_t size, FILE *) { return size / 2; };
