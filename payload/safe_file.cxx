@@ -34,16 +34,12 @@ enum { LEFTOVER_RANDOM = 6, LEFTOVER_EXTRA = sizeof leftover_infix - 1 + LEFTOVE
 
 #if defined(_WIN32)
 
-// The system's final path of path with "/" separators and no trailing one.
-static bool final_path(const char *path, char *out, size_t size)
+// The system's final path of what handle names, with "/" separators and no
+// trailing one.
+static bool handle_path(HANDLE handle, char *out, size_t size)
 {
-    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
     char found[MAX_PATH * 4];
     DWORD n = GetFinalPathNameByHandleA(handle, found, sizeof found, FILE_NAME_NORMALIZED);
-    CloseHandle(handle);
     if (n == 0 || n >= sizeof found)
         return false;
     const char *p = found;
@@ -60,6 +56,17 @@ static bool final_path(const char *path, char *out, size_t size)
     if (length > 0 && out[length - 1] == '/')
         out[length - 1] = '\0';
     return true;
+}
+
+static bool final_path(const char *path, char *out, size_t size)
+{
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    bool found = handle_path(handle, out, size);
+    CloseHandle(handle);
+    return found;
 }
 
 // Like final_path, but false when a link or junction on the way is one that
@@ -306,17 +313,8 @@ static bool stream_within(const char *root, FILE *file)
     if (!resolve(root, real_root, sizeof real_root))
         return false;
 #if defined(_WIN32)
-    char found[MAX_PATH * 4];
-    HANDLE handle = (HANDLE)_get_osfhandle(_fileno(file));
-    DWORD n = GetFinalPathNameByHandleA(handle, found, sizeof found, FILE_NAME_NORMALIZED);
-    if (n == 0 || n >= sizeof found)
+    if (!handle_path((HANDLE)_get_osfhandle(_fileno(file)), resolved, sizeof resolved))
         return true;
-    const char *p = strncmp(found, "\\\\?\\", 4) == 0 ? found + 4 : found;
-    snprintf(resolved, sizeof resolved, "%s", p);
-    for (char *c = resolved; *c; c++) {
-        if (*c == '\\')
-            *c = '/';
-    }
 #else
     char link[64];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fileno(file));
