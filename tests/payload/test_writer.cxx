@@ -154,6 +154,20 @@ TEST_F(WriterTest, FlushToAFullDiskFails)
 #endif
 
 #if !defined(_WIN32)
+TEST_F(WriterTest, NewFoldersAndFilesBelowAnotherUsersFolderAreTheirs)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root makes files for another user";
+    ASSERT_EQ(chown(dir.c_str(), 1234, 1235), 0);
+    ASSERT_EQ(write_payload_entry(dir.c_str(), "a/", "b/text.txt", entry("dir/text.txt")), 0) << failure_message();
+    for (const std::string &made : {dir / "a", dir / "a/b", dir / "a/b/text.txt"}) {
+        struct stat st;
+        ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_uid, 1234u) << made;
+        EXPECT_EQ(st.st_gid, 1235u) << made;
+    }
+}
+
 // The folder swapped for a link out between the writer's check and its open,
 // as a racing user could: nothing is written there, and what the open made
 // there goes again.
