@@ -227,6 +227,7 @@ struct outcome {
     int stopped = 0, killed = 0, absorbed = 0, other = 0;
     int archive_broken = 0, board_list_partial = 0, outside_writes = 0, second_run_differs = 0;
     std::vector<std::string> failures;
+    std::vector<std::string> absorbed_faults;  // judged like the others, and named
 };
 
 // The first line of got that expected lacks, and the reverse.
@@ -273,9 +274,10 @@ void try_fault(const std::string &template_dir, const reference &ref, long at, f
         o.stopped++;
     else if (result == 128 + SIGKILL && kind == KILL_BEFORE)
         o.killed++;
-    else if (result == ENDED_AFTER_FAULT)
+    else if (result == ENDED_AFTER_FAULT) {
         o.absorbed++;  // a fault the install does not need to stop for; judged below
-    else {
+        o.absorbed_faults.push_back(what);
+    } else {
         o.other++;
         o.failures.push_back(what + ": run ended with status " + std::to_string(result));
     }
@@ -479,6 +481,8 @@ TEST(InstallFaults, EveryFaultLeavesOldOrNewAndNothingOutside)
                     o.board_list_partial, o.outside_writes, o.second_run_differs);
             for (const std::string &f : o.failures)
                 fprintf(out, "%s\n", f.c_str());
+            for (const std::string &a : o.absorbed_faults)
+                fprintf(out, "absorbed: %s\n", a.c_str());
             fclose(out);
             _exit(0);
         }
@@ -506,7 +510,7 @@ TEST(InstallFaults, EveryFaultLeavesOldOrNewAndNothingOutside)
         std::string line;
         std::getline(in, line);
         while (std::getline(in, line))
-            sum.failures.push_back(line);
+            (line.rfind("absorbed: ", 0) == 0 ? sum.absorbed_faults : sum.failures).push_back(line);
     }
 
     printf("faults tried: %zu (%zu calls x %d kinds)\n", jobs.size(), tried.size(), (int)FAULT_KINDS);
@@ -514,6 +518,8 @@ TEST(InstallFaults, EveryFaultLeavesOldOrNewAndNothingOutside)
            sum.absorbed, sum.other);
     printf("archive broken: %d, board list partial: %d, outside writes: %d, second run differs: %d\n",
            sum.archive_broken, sum.board_list_partial, sum.outside_writes, sum.second_run_differs);
+    for (const std::string &a : sum.absorbed_faults)
+        printf("%s\n", a.c_str());
     EXPECT_EQ(sum.stopped + sum.killed + sum.absorbed + sum.other, (int)jobs.size());
     EXPECT_EQ(sum.other, 0);
     EXPECT_EQ(sum.archive_broken, 0);
