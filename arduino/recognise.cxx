@@ -2,10 +2,10 @@
 
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include "arduino/zip_rules.h"
 #include "payload/catalogue.h"
+#include "payload/safe_file.h"
 #include "payload/writer.h"
 
 /* ---- State ---- */
@@ -69,17 +69,15 @@ static void join_rules_path(char *buffer, const char *folder, const char *arg, s
     buffer[folder_length + take] = '\0';
 }
 
-// A plain file that opens for reading; a directory does not count, also where
-// the C library opens one.
+// A regular file that opens for reading; a directory does not count, also
+// where the C library opens one, nor anything that could block the page.
 static bool file_opens(const char *path)
 {
-    FILE *file = fopen(path, "r");
+    FILE *file = open_regular(path);
     if (!file)
         return false;
-    struct stat st;
-    bool is_dir = fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode);
     fclose(file);
-    return !is_dir;
+    return true;
 }
 
 // Reads an unsigned decimal at *pos followed by at least one space, and

@@ -4,11 +4,34 @@
 #include <zip.h>
 
 #include "arduino/recognise.h"
+#include "payload/safe_file.h"
+
+// Opens the archive read-only from a regular file only, so that a FIFO or a
+// device in its place never blocks the folder page; NULL otherwise.
+static zip_t *open_checked(const char *path)
+{
+    FILE *file = open_regular(path);
+    if (!file)
+        return NULL;
+    zip_error_t error;
+    zip_error_init(&error);
+    // The source owns the stream from here on and closes it when freed.
+    zip_source_t *source = zip_source_filep_create(file, 0, -1, &error);
+    if (!source) {
+        fclose(file);
+        zip_error_fini(&error);
+        return NULL;
+    }
+    zip_t *archive = zip_open_from_source(source, ZIP_CHECKCONS | ZIP_RDONLY, &error);
+    if (!archive)
+        zip_source_free(source);
+    zip_error_fini(&error);
+    return archive;
+}
 
 bool zip_archive_opens(const char *path)
 {
-    int error = 0;
-    zip_t *archive = zip_open(path, ZIP_CHECKCONS, &error);
+    zip_t *archive = open_checked(path);
     if (!archive)
         return false;
     // Opened only to look: nothing is written back.
@@ -50,11 +73,10 @@ bool zip_member_matches(char *buffer, const char *member, size_t member_length, 
     // holds a NUL) fails.
     if (member_length >= RULES_BUFFER_SIZE || memchr(member, '\0', member_length))
         return false;
-    int error = 0;
-    zip_t *archive = zip_open(buffer, ZIP_CHECKCONS, &error);
+    zip_t *archive = open_checked(buffer);
     if (!archive)
         return false;
-    // The archive keeps its own copy of the path, so the buffer is free now.
+    // The archive reads from its stream, so the buffer is free now.
     memcpy(buffer, member, member_length);
     buffer[member_length] = '\0';
     zip_int64_t index = zip_name_locate(archive, buffer, 0);

@@ -10,6 +10,7 @@
 #include "payload/catalogue.h"
 #include "payload/file_ops.h"
 #include "payload/message.h"
+#include "payload/safe_file.h"
 #include "payload/writer.h"
 
 /* ---- Local operations ---- */
@@ -54,45 +55,39 @@ static int report_allocation(size_t size)
     return -1;
 }
 
-// Puts bytes into a fresh file beside the board list and renames it over the
-// list, so that a failed write, a full disk or a crash leaves the old list whole.
-static int replace_board_list(const char *path, const char *temp_path, const char *subdir,
+// Puts bytes in the list's place as a new file that replaces it only when
+// complete, so that a failed write, a full disk or a crash leaves the old
+// list whole; in place only where its folder takes no new file.
+static int replace_board_list(const char *root, const char *path, const char *subdir,
                               const unsigned char *bytes, size_t size)
 {
-    // A list that cannot be opened for writing stays as it is, as it would
-    // if it were written in place.
-    FILE *file = file_ops.open_file(path, "r+b");
-    if (!file) {
+    struct safe_file file;
+    int opened = safe_begin(&file, root, path, WRITE_WHOLE_OR_IN_PLACE);
+    if (opened == SAFE_OUTSIDE) {
+        set_failure_message("Unable to write \"%sboards.txt\": it leads outside \"%s\".", subdir, root);
+        return -1;
+    }
+    if (opened < 0) {
         set_failure_message("Unable to write \"%sboards.txt\".", subdir);
         return -1;
     }
-    file_ops.close_file(file);
-
-    file = file_ops.open_file(temp_path, "wb");
-    if (!file) {
-        set_failure_message("Unable to write \"%sboards.txt\".", subdir);
-        return -1;
-    }
-    if (file_ops.write_file(bytes, size, file) != size) {
+    if (file_ops.write_file(bytes, size, file.file) != size) {
         set_failure_message("Error while writing \"%sboards.txt\".", subdir);
-        file_ops.close_file(file);
-        file_ops.remove_file(temp_path);
+        safe_abandon(&file);
         return -1;
     }
-    if (file_ops.flush_file(file) != 0) {
+    if (safe_flush(&file) != 0) {
         set_failure_message("Error after writing \"%sboards.txt\".", subdir);
-        file_ops.close_file(file);
-        file_ops.remove_file(temp_path);
+        safe_abandon(&file);
         return -1;
     }
-    if (file_ops.close_file(file) != 0) {
+    int finished = safe_finish(&file);
+    if (finished == -1) {
         set_failure_message("Error closing file \"%sboards.txt\".", subdir);
-        file_ops.remove_file(temp_path);
         return -1;
     }
-    if (file_ops.rename_file(temp_path, path) != 0) {
+    if (finished < 0) {
         set_failure_message("Unable to write \"%sboards.txt\".", subdir);
-        file_ops.remove_file(temp_path);
         return -1;
     }
     return 0;
@@ -107,22 +102,29 @@ int merge_board_list(const char *root, int index)
         return -1;
 
     char path[MAX_PATH_CHARS + 1];
-    // The new list's name has the same length as the list's, so it fits wherever the list does.
-    char temp_path[MAX_PATH_CHARS + 1];
     int n = snprintf(path, sizeof path, "%s%sboards.txt", root, subdir);
-    int temp_n = snprintf(temp_path, sizeof temp_path, "%s%sboards.tmp", root, subdir);
-    if (n < 0 || (size_t)n >= sizeof path || temp_n != n) {
+    if (n < 0 || (size_t)n >= sizeof path) {
         set_failure_message("Unable to write \"%sboards.txt\": the path is longer than %d characters.", subdir,
                             MAX_PATH_CHARS);
         return -1;
     }
 
+    remove_leftovers(root, path);
     struct stat status;
     if (stat(path, &status) != 0 || status.st_size < 0)
-        return write_payload_entry(root, subdir, "boards.txt", index);
+        return write_payload_entry_whole(root, subdir, "boards.txt", index);
     // A folder opens for reading on some systems; it is never a board list.
     if (S_ISDIR(status.st_mode)) {
         set_failure_message("Unable to read \"%sboards.txt\".", subdir);
+        return -1;
+    }
+    // Its lines would be merged into ours: what lies outside is never read.
+    if (!lies_within(root, path)) {
+        set_failure_message("Unable to read \"%sboards.txt\": it leads outside \"%s\".", subdir, root);
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        set_failure_message("Unable to read \"%sboards.txt\": it is not a regular file.", subdir);
         return -1;
     }
 
@@ -140,7 +142,7 @@ int merge_board_list(const char *root, int index)
     }
 
     int result = -1;
-    FILE *file = file_ops.open_file(path, "rb");
+    FILE *file = open_regular(path);
     if (!file) {
         set_failure_message("Unable to read \"%sboards.txt\".", subdir);
     } else if (fread(old_text, 1, old_size, file) != old_size) {
@@ -155,7 +157,7 @@ int merge_board_list(const char *root, int index)
         if (list_size > 0)
             memcpy(new_text + size, payload_data[index], list_size);
         size += list_size;
-        result = replace_board_list(path, temp_path, subdir, new_text, size);
+        result = replace_board_list(root, path, subdir, new_text, size);
     }
     free(new_text);
     free(old_text);

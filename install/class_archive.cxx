@@ -1,14 +1,195 @@
 #include "install/class_archive.h"
 
+#include <dirent.h>
 #include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
 
 #include <zip.h>
 
 #include "arduino/location.h"
+#include "arduino/zip_rules.h"
 #include "payload/catalogue.h"
 #include "payload/file_ops.h"
 #include "payload/message.h"
+#include "payload/safe_file.h"
 #include "payload/writer.h"
+
+/* ---- The archive as a zip source ---- */
+
+// The archive file read as it is and written as a whole new file through the
+// safe file layer, so the commit never writes through a link and a fault
+// leaves the old archive.
+struct archive_io {
+    const char *root;
+    const char *path;  // the archive's real path
+    FILE *in;
+    zip_uint64_t size;
+    time_t modified;
+    struct safe_file out;
+    bool writing;
+    zip_error_t error;
+};
+
+static zip_int64_t fail_with(struct archive_io *io, int code)
+{
+    zip_error_set(&io->error, code, 0);
+    return -1;
+}
+
+static zip_int64_t seek_in(FILE *file, void *data, zip_uint64_t length, zip_error_t *error)
+{
+    zip_source_args_seek_t *args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, error);
+    if (!args)
+        return -1;
+    if (fseeko(file, (off_t)args->offset, args->whence) != 0) {
+        zip_error_set(error, ZIP_ER_SEEK, 0);
+        return -1;
+    }
+    return 0;
+}
+
+static zip_int64_t archive_callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    struct archive_io *io = (struct archive_io *)state;
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        return fseeko(io->in, 0, SEEK_SET) == 0 ? 0 : fail_with(io, ZIP_ER_SEEK);
+    case ZIP_SOURCE_READ: {
+        size_t got = fread(data, 1, (size_t)length, io->in);
+        return ferror(io->in) ? fail_with(io, ZIP_ER_READ) : (zip_int64_t)got;
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        zip_stat_t *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &io->error);
+        if (!st)
+            return -1;
+        zip_stat_init(st);
+        st->size = io->size;
+        st->mtime = io->modified;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof *st;
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&io->error, data, length);
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_SEEK:
+        return seek_in(io->in, data, length, &io->error);
+    case ZIP_SOURCE_TELL:
+        return (zip_int64_t)ftello(io->in);
+    case ZIP_SOURCE_BEGIN_WRITE:
+        if (safe_begin(&io->out, io->root, io->path, WRITE_WHOLE) != 0)
+            return fail_with(io, ZIP_ER_TMPOPEN);
+        io->writing = true;
+        return 0;
+    case ZIP_SOURCE_WRITE: {
+        size_t written = file_ops.write_file(data, (size_t)length, io->out.file);
+        return written == length ? (zip_int64_t)written : fail_with(io, ZIP_ER_WRITE);
+    }
+    case ZIP_SOURCE_SEEK_WRITE:
+        return seek_in(io->out.file, data, length, &io->error);
+    case ZIP_SOURCE_TELL_WRITE:
+        return (zip_int64_t)ftello(io->out.file);
+    case ZIP_SOURCE_COMMIT_WRITE:
+        io->writing = false;
+        if (safe_flush(&io->out) != 0) {
+            safe_abandon(&io->out);
+            return fail_with(io, ZIP_ER_WRITE);
+        }
+        return safe_finish(&io->out) == 0 ? 0 : fail_with(io, ZIP_ER_RENAME);
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        io->writing = false;
+        safe_abandon(&io->out);
+        return 0;
+    case ZIP_SOURCE_REMOVE:
+        // Asked only for an archive left without members: it is never deleted.
+        return fail_with(io, ZIP_ER_REMOVE);
+    case ZIP_SOURCE_ACCEPT_EMPTY:
+        return 0;  // an empty file is no archive of the editor
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                                              ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                                              ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_REMOVE,
+                                              ZIP_SOURCE_ACCEPT_EMPTY, ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        return fail_with(io, ZIP_ER_OPNOTSUPP);
+    }
+}
+
+// Opens the archive at io->path from io->in; NULL when it is no zip archive.
+static zip_t *open_archive(struct archive_io *io)
+{
+    zip_error_init(&io->error);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_function_create(archive_callback, io, &error);
+    zip_t *archive = source ? zip_open_from_source(source, 0, &error) : NULL;
+    if (source && !archive)
+        zip_source_free(source);
+    zip_error_fini(&error);
+    return archive;
+}
+
+static bool is_letter_or_digit(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// Earlier versions let the zip library commit through its own new file,
+// "<archive>.XXXXXX", which a killed run left behind. Such a file is ours
+// when it has that name and is cut short: it begins as an archive (or is
+// empty) but does not open as one. A complete archive of that name may be a
+// user's copy and stays.
+static void remove_old_commit_leftovers(const char *root, const char *archive)
+{
+    const char *slash = strrchr(archive, '/');
+    if (!slash)
+        return;
+    char folder[MAX_PATH_CHARS + 1];
+    snprintf(folder, sizeof folder, "%.*s", (int)(slash - archive) + 1, archive);
+    const char *name = slash + 1;
+    size_t name_length = strlen(name);
+    DIR *dir = lies_within(root, folder) ? opendir(folder) : NULL;
+    if (!dir)
+        return;
+    while (struct dirent *e = readdir(dir)) {
+        const char *entry = e->d_name;
+        if (strlen(entry) != name_length + 7 || strncmp(entry, name, name_length) != 0 || entry[name_length] != '.')
+            continue;
+        bool pattern = true;
+        for (const char *c = entry + name_length + 1; *c; c++)
+            pattern &= is_letter_or_digit(*c);
+        char path[MAX_PATH_CHARS + 1];
+        int n = snprintf(path, sizeof path, "%s%s", folder, entry);
+        if (!pattern || n < 0 || (size_t)n >= sizeof path)
+            continue;
+        FILE *file = open_regular(path);
+        if (!file)
+            continue;
+        unsigned char head[4];
+        size_t got = fread(head, 1, sizeof head, file);
+        fclose(file);
+        bool begins_as_archive = got == 0 || (got == 4 && memcmp(head, "PK\3\4", 4) == 0);
+        if (begins_as_archive && !zip_archive_opens(path))
+            safe_remove(root, path);
+    }
+    closedir(dir);
+}
+
+static void close_io(struct archive_io *io)
+{
+    if (io->writing)
+        safe_abandon(&io->out);
+    if (io->in)
+        fclose(io->in);
+    zip_error_fini(&io->error);
+}
+
+/* ---- Public operations ---- */
 
 int patch_class_archive(const char *root, int index, const char *member)
 {
@@ -22,19 +203,35 @@ int patch_class_archive(const char *root, int index, const char *member)
                             MAX_PATH_CHARS);
         return -1;
     }
+    struct archive_io io;
+    memset(&io, 0, sizeof io);
+    io.root = root;
+    char real[MAX_PATH_CHARS + 1];
+    int where = real_path_within(root, path, real);
+    if (where == SAFE_OUTSIDE) {
+        set_failure_message("Unable to open file \"%s\": it leads outside \"%s\".", jar, root);
+        return -1;
+    }
+    if (where < 0) {
+        set_failure_message("Unable to open file \"%s\".", jar);
+        return -1;
+    }
+    io.path = real;
+    remove_leftovers(root, real);
+    remove_old_commit_leftovers(root, real);
 
-    // No ZIP_CREATE: a missing archive is an error, never a new file. The
-    // library would rename its new copy over a read-only archive, so one that
-    // does not open for writing is opened read-only and never committed.
-    int flags = 0;
-    FILE *file = file_ops.open_file(path, "r+b");
-    if (file)
-        file_ops.close_file(file);
-    else
-        flags = ZIP_RDONLY;
-    int error = 0;
-    zip_t *archive = zip_open(path, flags, &error);
+    // No ZIP_CREATE: a missing archive is an error, never a new file. A
+    // read-only archive fails at the commit: the safe file layer never
+    // replaces a file that may not be written.
+    struct stat st;
+    io.in = open_regular(real);
+    if (io.in && fstat(fileno(io.in), &st) == 0) {
+        io.size = (zip_uint64_t)st.st_size;
+        io.modified = st.st_mtime;
+    }
+    zip_t *archive = io.in ? open_archive(&io) : NULL;
     if (!archive) {
+        close_io(&io);
         set_failure_message("Unable to open file \"%s\".", jar);
         return -1;
     }
@@ -42,30 +239,27 @@ int patch_class_archive(const char *root, int index, const char *member)
     zip_source_t *source = zip_source_buffer(archive, payload_data[index], payload_sizes[index], 0);
     if (!source) {
         zip_discard(archive);
+        close_io(&io);
         set_failure_message("Error decompression allocating buffer.");
         return -1;
     }
     zip_int64_t found = zip_name_locate(archive, member, 0);
     const char *operation = found >= 0 ? "replacing" : "adding";
-    if (flags & ZIP_RDONLY) {
-        // The change itself is fine; it is the commit that a read-only archive refuses.
-        zip_source_free(source);
-        zip_discard(archive);
-        set_failure_message("Unable to write changes to \"%s\", %s object \"%s\".", jar, operation, member);
-        return -1;
-    }
     zip_int64_t done = found >= 0 ? zip_file_replace(archive, (zip_uint64_t)found, source, 0)
                                   : zip_file_add(archive, member, source, 0);
     if (done < 0) {
         // Still ours after a refusal; dropping the archive keeps the file as it was.
         zip_source_free(source);
         zip_discard(archive);
+        close_io(&io);
         set_failure_message("Unable to write to \"%s\", %s object \"%s\".", jar, operation, member);
         return -1;
     }
-    if (zip_close(archive) != 0) {
-        // A failed commit leaves the archive open and the file unchanged.
-        zip_discard(archive);
+    int closed = zip_close(archive);
+    if (closed != 0)
+        zip_discard(archive);  // a failed commit leaves the archive open and the file unchanged
+    close_io(&io);
+    if (closed != 0) {
         set_failure_message("Unable to write changes to \"%s\", %s object \"%s\".", jar, operation, member);
         return -1;
     }

@@ -9,7 +9,7 @@
 #include "install/class_archive.h"
 #include "install/library_page.h"
 #include "payload/catalogue.h"
-#include "payload/file_ops.h"
+#include "payload/safe_file.h"
 #include "payload/message.h"
 #include "payload/writer.h"
 
@@ -112,14 +112,9 @@ static int remove_obsolete_core(const char *root, const char *cores, const char 
                             MAX_PATH_CHARS);
         return -1;
     }
-    // A folder of that name is no core file, though some systems open it for reading.
-    if (dir_exists(path))
-        return 0;
-    FILE *file = file_ops.open_file(path, "rb");
-    if (!file)
-        return 0;
-    file_ops.close_file(file);
-    if (file_ops.remove_file(path) != 0) {
+    // A folder of that name is no core file; a link goes itself, and nothing
+    // is deleted where the cores folder leads outside the root.
+    if (safe_remove(root, path) < 0) {
         set_failure_message("Unable to delete \"%s%s\".", cores, rest);
         return -1;
     }

@@ -7,6 +7,7 @@
 #include "payload/catalogue.h"
 #include "payload/file_ops.h"
 #include "payload/message.h"
+#include "payload/safe_file.h"
 
 /* ---- Local operations ---- */
 
@@ -46,10 +47,31 @@ bool dir_exists(const char *path)
     return true;
 }
 
+// Names the first folder of path, from the root outwards, that a link takes
+// outside the root.
+static int refuse_outside(const char *path, const char *root)
+{
+    char prefix[MAX_PATH_CHARS + 1];
+    size_t root_len = strlen(root);
+    size_t path_len = strlen(path);
+    for (size_t i = root_len; i < path_len && i < MAX_PATH_CHARS; i++) {
+        if (path[i] != '/' && i + 1 != path_len)
+            continue;
+        memcpy(prefix, path, i + 1);
+        prefix[i + 1] = '\0';
+        if (dir_exists(prefix) && !lies_within(root, prefix)) {
+            set_failure_message("Directory \"%s\" leads outside \"%s\".", prefix, root);
+            return -1;
+        }
+    }
+    set_failure_message("Directory \"%s\" leads outside \"%s\".", path, root);
+    return -1;
+}
+
 int make_dirs_within(const char *path, const char *root)
 {
     if (dir_exists(path))
-        return 0;
+        return lies_within(root, path) ? 0 : refuse_outside(path, root);
     if (!dir_exists(root)) {
         set_failure_message("Directory \"%s\" does not exist!", root);
         return -1;
@@ -71,9 +93,14 @@ int make_dirs_within(const char *path, const char *root)
         }
         memcpy(prefix, path, i + 1);
         prefix[i + 1] = '\0';
-        if (dir_exists(prefix))
+        if (dir_exists(prefix)) {
+            if (!lies_within(root, prefix))
+                return refuse_outside(prefix, root);
             continue;
-        if (file_ops.make_dir(prefix) != 0) {
+        }
+        if (safe_make_dir(root, prefix) != 0) {
+            if (dir_exists(prefix) && !lies_within(root, prefix))
+                return refuse_outside(prefix, root);
             set_failure_message("Unable to create directory \"%s\".", prefix);
             return -1;
         }
@@ -88,7 +115,8 @@ int make_dirs_within(const char *path, const char *root)
     return -1;
 }
 
-int write_payload_entry(const char *root, const char *subdir, const char *relpath, int index)
+// The writer of both public forms; whole: the file is old or new after any fault.
+static int write_entry(const char *root, const char *subdir, const char *relpath, int index, bool whole)
 {
     char path[MAX_PATH_CHARS + 1];
     if (index < 0 || index >= PAYLOAD_COUNT) {
@@ -115,25 +143,49 @@ int write_payload_entry(const char *root, const char *subdir, const char *relpat
             return -1;
     }
     join_path(path, root, subdir, relpath, strlen(relpath));
-    FILE *file = file_ops.open_file(path, "wb");
-    if (!file) {
+    struct safe_file file;
+    int opened = safe_begin(&file, root, path, whole ? WRITE_WHOLE : WRITE_IN_PLACE);
+    if (opened == SAFE_OUTSIDE) {
+        set_failure_message("Unable to write file \"%s%s\": it leads outside \"%s\".", subdir, relpath, root);
+        return -1;
+    }
+    if (opened == SAFE_NOT_REGULAR) {
+        set_failure_message("Unable to write file \"%s%s\": it is not a regular file.", subdir, relpath);
+        return -1;
+    }
+    if (opened < 0) {
         set_failure_message("Unable to write file \"%s%s\".", subdir, relpath);
         return -1;
     }
     size_t size = payload_sizes[index];
-    if (file_ops.write_file(payload_data[index], size, file) != size) {
+    if (file_ops.write_file(payload_data[index], size, file.file) != size) {
         set_failure_message("Error while writing to file \"%s%s\".", subdir, relpath);
-        file_ops.close_file(file);
+        safe_abandon(&file);
         return -1;
     }
-    if (file_ops.flush_file(file) != 0) {
+    if (safe_flush(&file) != 0) {
         set_failure_message("Error after writing to file \"%s%s\".", subdir, relpath);
-        file_ops.close_file(file);
+        safe_abandon(&file);
         return -1;
     }
-    if (file_ops.close_file(file) != 0) {
+    int finished = safe_finish(&file);
+    if (finished == -1) {
         set_failure_message("Error closing file \"%s%s\".", subdir, relpath);
         return -1;
     }
+    if (finished < 0) {
+        set_failure_message("Unable to write file \"%s%s\".", subdir, relpath);
+        return -1;
+    }
     return 0;
+}
+
+int write_payload_entry(const char *root, const char *subdir, const char *relpath, int index)
+{
+    return write_entry(root, subdir, relpath, index, false);
+}
+
+int write_payload_entry_whole(const char *root, const char *subdir, const char *relpath, int index)
+{
+    return write_entry(root, subdir, relpath, index, true);
 }

@@ -301,7 +301,9 @@ namespace {
 TEST(WelcomePage, TheSupportedReleasesLabelNamesTheCataloguesReleases)
 {
     Fl_Group::current(nullptr);
-    Fl_Group *page = build_welcome_page();
+    // Kept, as the program keeps its pages, with the pictures its boxes show.
+    static Fl_Group *page = nullptr;
+    page = build_welcome_page();
     const Fl_Widget *label = nullptr;
     for (int i = 0; i < page->children(); i++) {
         const Fl_Widget *w = page->child(i);

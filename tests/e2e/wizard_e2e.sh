@@ -141,9 +141,12 @@ done
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $display takes no clients: $(cat "$work/xvfb.log")"
 
 # Nothing of the caller's environment reaches the program: only the test
-# user's home, its user-dirs.dirs and its temporary folder.
+# user's home, its user-dirs.dirs and its temporary folder (and, in a
+# sanitizer build, the sanitizers' own settings).
 (cd "$cwd" && exec env -i PATH=/usr/bin:/bin DISPLAY="$display" HOME="$home" \
-    XDG_CONFIG_HOME="$home/.config" TMPDIR="$tmp" "$program") >"$work/program.log" 2>&1 &
+    XDG_CONFIG_HOME="$home/.config" TMPDIR="$tmp" \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
+    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$program") >"$work/program.log" 2>&1 &
 prog_pid=$!
 
 for _ in $(seq 200); do

@@ -1,3 +1,5 @@
+#include <dirent.h>
+#include <errno.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,12 +151,33 @@ int failing_rename(const char *from, const char *to)
 {
     return -1;
 }
-// Refuses only the new file beside the list.
+// Refuses only the new file beside the list, as a full disk does.
 FILE *no_new_file(const char *path, const char *mode)
 {
-    if (std::string(mode) == "wb")
+    if (std::string(mode) == "wx") {
+        errno = ENOSPC;
         return nullptr;
+    }
     return real_file_ops.open_file(path, mode);
+}
+int failing_sync(FILE *file)
+{
+    return -1;
+}
+
+// What a merge left beside the list besides the list itself.
+std::vector<std::string> leftovers(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (struct dirent *e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name != "." && name != ".." && name != "boards.txt")
+                names.push_back(name);
+        }
+        closedir(d);
+    }
+    return names;
 }
 
 }  // namespace
@@ -173,6 +196,8 @@ TEST_F(BoardListTest, FailedWriteLeavesTheOldListWhole)
          "Error while writing \"hardware/zorvik/boards.txt\"."},
         {"flush fails", [] { file_ops.flush_file = failing_flush; },
          "Error after writing \"hardware/zorvik/boards.txt\"."},
+        {"sync fails", [] { file_ops.sync_file = failing_sync; },
+         "Error after writing \"hardware/zorvik/boards.txt\"."},
         {"close fails", [] { file_ops.close_file = failing_close; },
          "Error closing file \"hardware/zorvik/boards.txt\"."},
         {"rename fails", [] { file_ops.rename_file = failing_rename; },
@@ -185,7 +210,16 @@ TEST_F(BoardListTest, FailedWriteLeavesTheOldListWhole)
         file_ops = real_file_ops;
         EXPECT_STREQ(failure_message(), c.message) << c.what;
         EXPECT_EQ(read_file(list_path), old_text) << c.what;
-        EXPECT_FALSE(file_exists(dir / "hardware/zorvik/boards.tmp")) << c.what;
+        EXPECT_EQ(leftovers(dir / "hardware/zorvik/"), std::vector<std::string>()) << c.what;
+    }
+    // A list written for the first time is whole too: after a fault there is none.
+    for (const auto &c : cases) {
+        unlink(list_path.c_str());
+        c.fault();
+        EXPECT_EQ(merge(), -1) << c.what;
+        file_ops = real_file_ops;
+        EXPECT_FALSE(file_exists(list_path)) << c.what;
+        EXPECT_EQ(leftovers(dir / "hardware/zorvik/"), std::vector<std::string>()) << c.what;
     }
 }
 
@@ -193,11 +227,15 @@ TEST_F(BoardListTest, FullDiskLeavesTheOldListWhole)
 {
     const std::string old_text = "other.name=Other\n";
     put_list(old_text);
-    // The new file lands on a device that is always full, as a disk can be.
-    ASSERT_EQ(symlink("/dev/full", (dir / "hardware/zorvik/boards.tmp").c_str()), 0);
-    EXPECT_EQ(merge(), -1);
-    EXPECT_STREQ(failure_message(), "Error after writing \"hardware/zorvik/boards.txt\".");
+    // The list fits the stream's buffer: the disk refuses it at the flush.
+    int status = run_with_full_disk(0, [&] {
+        if (merge() != -1)
+            return 1;
+        return std::string(failure_message()) == "Error after writing \"hardware/zorvik/boards.txt\"." ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file(list_path), old_text);
+    EXPECT_EQ(leftovers(dir / "hardware/zorvik/"), std::vector<std::string>());
 }
 
 TEST_F(BoardListTest, ProtectedListFailsAndStaysAsItWas)
@@ -224,3 +262,87 @@ TEST_F(BoardListTest, ProtectedListFailsAndStaysAsItWas)
         EXPECT_EQ(read_file(list_path), old_text);
     }
 }
+
+// Modes, owners, links and a user switch are POSIX matters.
+#if !defined(_WIN32)
+TEST_F(BoardListTest, LeftoversOfKilledRunsGoAndForeignFilesStay)
+{
+    put_list("other.name=Other\n");
+    const std::string folder = dir / "hardware/zorvik/";
+    struct {
+        const char *name;
+        mode_t mode;
+        bool ours;
+    } files[] = {
+        {"boards.txt.zwAb12Cd", 0600, true},
+        {"boards.txt.zw000000", 0600, true},
+        {"boards.txt.zwAb12Cd2", 0600, false},  // one letter too many
+        {"boards.txt.zwAb-2Cd", 0600, false},   // not a letter or digit
+        {"boards.txt.zwXyZ123", 0644, true},    // a killed run may have set the old mode already
+        {"boards.txt.zwXyZ12", 0600, false},    // one letter too few
+        {"boards.txt.bak", 0600, false},
+        {"boards.tmp", 0600, false},
+    };
+    for (const auto &f : files) {
+        write_file(folder + f.name, "a file\n");
+        ASSERT_EQ(chmod((folder + f.name).c_str(), f.mode), 0);
+    }
+    // A link, a file with a second name and a folder of our pattern are never ours.
+    ASSERT_EQ(symlink("boards.txt", (folder + "boards.txt.zwLink00").c_str()), 0);
+    write_file(folder + "shared", "a shared file\n");
+    ASSERT_EQ(link((folder + "shared").c_str(), (folder + "boards.txt.zwLink01").c_str()), 0);
+    make_tree(folder + "boards.txt.zwDir000/");
+    ASSERT_EQ(merge(), 0) << failure_message();
+    for (const auto &f : files) {
+        EXPECT_EQ(file_exists(folder + f.name), !f.ours) << f.name;
+    }
+    struct stat st;
+    EXPECT_EQ(lstat((folder + "boards.txt.zwLink00").c_str(), &st), 0);
+    EXPECT_TRUE(is_directory(folder + "boards.txt.zwDir000/"));
+    EXPECT_EQ(read_file(folder + "boards.txt.zwLink01"), "a shared file\n");
+}
+
+TEST_F(BoardListTest, MergedListKeepsItsModeOwnerAndGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file another owner";
+    put_list("other.name=Other\n");
+    ASSERT_EQ(chown(list_path.c_str(), 1234, 1235), 0);
+    ASSERT_EQ(chmod(list_path.c_str(), 0640), 0);
+    ASSERT_EQ(merge(), 0) << failure_message();
+    struct stat st;
+    ASSERT_EQ(stat(list_path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 1235u);
+    EXPECT_EQ(read_file(list_path), "other.name=Other\n" + list);
+
+    // A first list below another user's folder is theirs.
+    temp_dir other;
+    recognise_as(other, "0022");
+    ASSERT_EQ(chown(other.c_str(), 1234, 1235), 0);
+    ASSERT_EQ(merge_board_list(other.c_str(), entry("0022/boards.txt")), 0) << failure_message();
+    for (const std::string &made : {other / "hardware", other / "hardware/zorvik", other / "hardware/zorvik/boards.txt"}) {
+        ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_uid, 1234u) << made;
+        EXPECT_EQ(st.st_gid, 1235u) << made;
+    }
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "the new list is not left private";
+}
+
+TEST_F(BoardListTest, ReadOnlyFolderAroundAWritableListIsWrittenInPlace)
+{
+    put_list("other.name=Other\nzorvik20.name=Old\n");
+    struct stat before;
+    ASSERT_EQ(stat(list_path.c_str(), &before), 0);
+    open_to_everyone(dir.path());
+    ASSERT_EQ(chmod((dir / "hardware/zorvik").c_str(), 0555), 0);
+    int status = run_unprivileged([&] { return merge() == 0 ? 0 : 1; });
+    chmod((dir / "hardware/zorvik").c_str(), 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file(list_path), "other.name=Other\n" + list);
+    struct stat after;
+    ASSERT_EQ(stat(list_path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+#endif

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -152,4 +153,42 @@ TEST_F(ClassArchiveTest, ProtectedArchiveIsRefusedAndStaysAsItWas)
         EXPECT_EQ(read_file(jar), before) << c.message;
         EXPECT_EQ(run_command("unzip -Z1 " + shell_quote(jar) + " | grep -c Editor"), "0\n");
     }
+}
+
+TEST_F(ClassArchiveTest, KeepsModeAndOwnerAndRemovesOnlyOurLeftovers)
+{
+    make_jar();
+    const std::string ours = jar + ".zwQ1w2E3";
+    const std::string foreign = jar + ".backup";
+    // What the zip library's own commit left in earlier versions: cut short, or empty.
+    const std::string old_cut = jar + ".aB3dE6";
+    const std::string old_empty = jar + ".Zz9Yy8";
+    std::string whole = read_file(jar);
+    write_file(old_cut, whole.substr(0, whole.size() / 2));
+    write_file(old_empty, "");
+    // A complete archive of that name may be the user's copy.
+    const std::string complete = jar + ".copy01";
+    write_file(complete, whole);
+    write_file(ours, std::string("PK\3\4 cut short", 15));
+    ASSERT_EQ(chmod(ours.c_str(), 0600), 0);
+    write_file(foreign, "the user's copy\n");
+    ASSERT_EQ(chmod(foreign.c_str(), 0600), 0);
+    bool as_root = geteuid() == 0;
+    if (as_root) {
+        ASSERT_EQ(chown(jar.c_str(), 1234, 1235), 0);
+    }
+    ASSERT_EQ(chmod(jar.c_str(), 0640), 0);
+    ASSERT_EQ(patch("processing/app/Base.class"), 0) << failure_message();
+    EXPECT_EQ(member_bytes("processing/app/Base.class"), entry_bytes("0022/WINDOWS/processing/app/Base.class"));
+    EXPECT_FALSE(file_exists(ours));
+    EXPECT_EQ(read_file(foreign), "the user's copy\n");
+    struct stat st;
+    ASSERT_EQ(stat(jar.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (as_root) {
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 1235u);
+    }
+    EXPECT_EQ(read_file(complete), whole);
+    EXPECT_EQ(run_command("ls " + shell_quote(dir / "lib")), "pde.jar\npde.jar.backup\npde.jar.copy01\n");
 }

@@ -50,11 +50,6 @@ std::string bytes_of(int index)
     return std::string((const char *)payload_data[index], payload_sizes[index]);
 }
 
-bool ends_with(const std::string &text, const std::string &tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // A sample Arduino folder of the release, made by the project's script.
 void make_sample_arduino(const temp_dir &dir, const std::string &tag)
 {
@@ -112,7 +107,8 @@ TEST_P(ShippedInstall, CountsOfEveryKindOfEntry)
         bool to_archive = false, to_board_list = false;
         for (const open_call &c : opened) {
             to_archive |= c.path == jar;
-            to_board_list |= ends_with(c.path, "/hardware/zorvik/boards.txt");
+            // The list itself, or the new file that takes its place.
+            to_board_list |= c.path.find("/hardware/zorvik/boards.txt") != std::string::npos;
         }
         if (opened.empty()) {
             skipped++;
@@ -123,7 +119,8 @@ TEST_P(ShippedInstall, CountsOfEveryKindOfEntry)
             merged++;
         } else {
             ASSERT_EQ(opened.size(), 1u) << payload_names[i];
-            ASSERT_EQ(opened[0].mode, "wb") << payload_names[i];
+            // An existing file is opened, a new one made.
+            ASSERT_TRUE(opened[0].mode == "wb" || opened[0].mode == "wn") << payload_names[i];
             written++;
             destinations[opened[0].path] = i;
         }

@@ -140,13 +140,71 @@ TEST_F(WriterTest, FolderNamedLikeTheFileCannotBeOpened)
 }
 
 #if !defined(_WIN32)
-TEST_F(WriterTest, FlushToAFullDeviceFails)
+TEST_F(WriterTest, FlushToAFullDiskFails)
 {
-    // The entry fits the stream's buffer, so the bytes reach the device only
+    // The entry fits the stream's buffer, so the bytes reach the disk only
     // when the file is flushed.
-    ASSERT_EQ(symlink("/dev/full", (dir / "full.txt").c_str()), 0);
-    EXPECT_EQ(write_payload_entry(dir.c_str(), "", "full.txt", entry("dir/text.txt")), -1);
-    EXPECT_STREQ(failure_message(), "Error after writing to file \"full.txt\".");
+    int status = run_with_full_disk(0, [&]() {
+        if (write_payload_entry(dir.c_str(), "", "full.txt", entry("dir/text.txt")) != -1)
+            return 1;
+        return strcmp(failure_message(), "Error after writing to file \"full.txt\".") == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+}
+#endif
+
+#if !defined(_WIN32)
+TEST_F(WriterTest, NewFoldersAndFilesBelowAnotherUsersFolderAreTheirs)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root makes files for another user";
+    ASSERT_EQ(chown(dir.c_str(), 1234, 1235), 0);
+    ASSERT_EQ(write_payload_entry(dir.c_str(), "a/", "b/text.txt", entry("dir/text.txt")), 0) << failure_message();
+    for (const std::string &made : {dir / "a", dir / "a/b", dir / "a/b/text.txt"}) {
+        struct stat st;
+        ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_uid, 1234u) << made;
+        EXPECT_EQ(st.st_gid, 1235u) << made;
+    }
+}
+
+// The folder swapped for a link out between the writer's check and its open,
+// as a racing user could: nothing is written there, and what the open made
+// there goes again.
+std::string race_root, race_outside;
+FILE *open_after_swap(const char *path, const char *mode)
+{
+    if (!race_root.empty()) {
+        rename((race_root + "lib").c_str(), (race_root + "lib.moved").c_str());
+        symlink(race_outside.c_str(), (race_root + "lib").c_str());
+        race_root.clear();
+    }
+    return real_file_ops.open_file(path, mode);
+}
+
+TEST_F(WriterTest, FolderSwappedForALinkBeforeTheOpenIsCaught)
+{
+    race_root = dir / "root/";
+    race_outside = dir / "outside";
+    make_tree(race_root + "lib/");
+    make_tree(race_outside + "/");
+    write_file(race_outside + "/old.txt", "outside\n");
+    const char *names[] = {"new.txt", "old.txt"};  // a file made, a file that is there
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        race_root = dir / "root/";
+        if (std::string(name) == "old.txt")
+            write_file(race_root + "lib/old.txt", "inside\n");
+        file_ops.open_file = open_after_swap;
+        EXPECT_EQ(write_payload_entry((dir / "root/").c_str(), "lib/", name, entry("dir/text.txt")), -1);
+        file_ops = real_file_ops;
+        EXPECT_EQ(std::string(failure_message()),
+                  "Unable to write file \"lib/" + std::string(name) + "\": it leads outside \"" + dir / "root/" + "\".");
+        EXPECT_EQ(run_command("ls " + shell_quote(race_outside)), "old.txt\n");
+        EXPECT_EQ(read_file(race_outside + "/old.txt"), "outside\n");
+        unlink((dir / "root/lib").c_str());
+        rename((dir / "root/lib.moved").c_str(), (dir / "root/lib").c_str());
+    }
 }
 #endif
 

@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 
 static void remove_tree(const std::string &path)
@@ -124,6 +128,18 @@ int run_unprivileged(const std::function<int()> &fn)
     });
 }
 
+int run_with_full_disk(long limit, const std::function<int()> &fn)
+{
+    return run_in_child([&]() {
+        // Without this the kernel ends the process instead of failing the write.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit size_limit = {(rlim_t)limit, (rlim_t)limit};
+        if (setrlimit(RLIMIT_FSIZE, &size_limit) != 0)
+            return 96;
+        return fn();
+    });
+}
+
 void open_to_everyone(const std::string &path)
 {
     // Every folder on the way must be passable, the tree itself writable.
@@ -196,4 +212,33 @@ bool make_zip(const std::string &archive, const std::vector<std::pair<std::strin
     int status = -1;
     run_command("cd " + shell_quote(stage.path()) + " && zip -q -X " + shell_quote(archive) + names, &status);
     return status == 0;
+}
+
+std::string describe_tree(const std::string &folder, const std::vector<std::string> &no_content)
+{
+    const std::string in = "cd " + shell_quote(folder) + " && ";
+    // cksum itself judges the bytes: "<checksum> <size> <path>" per file.
+    std::istringstream sums(run_command(in + "find . -type f -exec cksum {} +"));
+    std::map<std::string, std::string> checksum;
+    std::string line;
+    while (std::getline(sums, line)) {
+        size_t first = line.find(' ');
+        size_t second = line.find(' ', first + 1);
+        if (second != std::string::npos)
+            checksum[line.substr(second + 1)] = line.substr(0, second);
+    }
+    std::istringstream entries(run_command(in + "find . -mindepth 1 -printf '%p %y %m %U:%G %l\\n'"));
+    std::vector<std::string> lines;
+    while (std::getline(entries, line)) {
+        std::string path = line.substr(0, line.find(' '));
+        bool is_file = line.compare(path.size(), 3, " f ") == 0;
+        if (is_file && std::find(no_content.begin(), no_content.end(), path) == no_content.end())
+            line += checksum[path];
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string &l : lines)
+        out += l + "\n";
+    return out;
 }

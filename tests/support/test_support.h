@@ -35,6 +35,9 @@ int run_in_child(const std::function<int()> &fn);
 // Runs fn in a child process as the unprivileged user "nobody" when the tests
 // run as root, so that permission faults are real; as the caller otherwise.
 int run_unprivileged(const std::function<int()> &fn);
+// Runs fn in a child process whose files cannot grow past limit bytes, as on
+// a full disk (root meets the limit too); a write past it fails with EFBIG.
+int run_with_full_disk(long limit, const std::function<int()> &fn);
 // Lets "nobody" into the folder and everything below it.
 void open_to_everyone(const std::string &path);
 
@@ -43,6 +46,12 @@ void open_to_everyone(const std::string &path);
 std::string run_command(const std::string &command, int *status = nullptr);
 // Quotes a text for the shell.
 std::string shell_quote(const std::string &text);
+
+// One line per file, folder, link or FIFO below folder, sorted: its path from
+// "./", type, mode, owner and group, and for a file the cksum checksum and
+// size of its bytes (left out for the paths in
+// no_content), for a link its target. What a test compares before and after.
+std::string describe_tree(const std::string &folder, const std::vector<std::string> &no_content = {});
 
 // Makes a zip archive with the zip tool from (member name, bytes) pairs, in
 // that order, each folder with an entry of its own before its first member;

@@ -133,6 +133,12 @@ int run_unprivileged(const std::function<int()> &)
     return -1;
 }
 
+int run_with_full_disk(long, const std::function<int()> &)
+{
+    ADD_FAILURE() << "run_with_full_disk needs fork and a file size limit, which Windows lacks";
+    return -1;
+}
+
 int symlink(const char *, const char *)
 {
     ADD_FAILURE() << "symlink is a POSIX call";

@@ -1,0 +1,248 @@
+// The shipped catalogue installed into Arduino folders that another user
+// prepared to lead the installer astray: links and hard links out of the
+// folder, FIFOs where files go, foreign files beside the board list. Each case
+// says where the run stops (or that it ends) and what was written where; in
+// every case nothing outside the Arduino folder changes.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include <FL/Fl_Check_Browser.H>
+#include <gtest/gtest.h>
+
+#include "arduino/recognise.h"
+#include "install/rules.h"
+#include "payload/catalogue.h"
+#include "payload/message.h"
+#include "shell/wizard.h"
+#include "test_support.h"
+
+namespace {
+
+std::string bytes_of(const char *name)
+{
+    int index = find_payload_entry(name);
+    EXPECT_GE(index, 0) << name;
+    return index < 0 ? "" : std::string((const char *)payload_data[index], payload_sizes[index]);
+}
+
+bool is_link(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+unsigned long link_count(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? (unsigned long)st.st_nlink : 0;
+}
+
+// The Arduino folder root/ and, beside it, outside/ with a folder, a file and
+// an archive that links in the Arduino folder may lead to.
+struct layout {
+    temp_dir dir;
+    std::string root = dir / "root/";
+    std::string outside = dir / "outside/";
+};
+
+void make_layout(layout &l)
+{
+    int status = -1;
+    run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(l.root) + " >/dev/null", &status);
+    ASSERT_EQ(status, 0);
+    make_tree(l.outside + "folder/");
+    write_file(l.outside + "file.txt", "outside file\n");
+    write_file(l.outside + "folder/boards.txt", "outside.name=Outside\n");
+    ASSERT_EQ(system(("cp " + shell_quote(l.root + "lib/pde.jar") + " " + shell_quote(l.outside + "pde.jar")).c_str()),
+              0);
+}
+
+// Every entry in order, as the install page runs them; the message of the
+// first failure, or "" when every entry was done.
+std::string install_all(const std::string &root)
+{
+    for (int i = 0; i < PAYLOAD_COUNT; i++) {
+        if (install_entry(root.c_str(), i) < 0)
+            return failure_message();
+    }
+    return "";
+}
+
+struct hostile_case {
+    const char *what;
+    std::function<void(layout &)> prepare;
+    // The first failure's message; "" when the install ends. $R stands for the
+    // Arduino folder.
+    std::string stops_with;
+    std::function<void(layout &)> check;
+};
+
+std::string with_root(std::string text, const std::string &root)
+{
+    for (size_t at = text.find("$R"); at != std::string::npos; at = text.find("$R", at + root.size()))
+        text.replace(at, 2, root);
+    return text;
+}
+
+void replace_with_link(const std::string &path, const std::string &target)
+{
+    ASSERT_EQ(system(("rm -rf " + shell_quote(path)).c_str()), 0);
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
+}
+
+}  // namespace
+
+TEST(HostileFolders, NothingLeavesTheArduinoFolder)
+{
+    build_wizard();
+    library_list->check_all();
+    const std::string keywords = bytes_of("0022/keywords.txt");
+    const hostile_case cases[] = {
+        {"hardware is a link to a folder outside",
+         [](layout &l) {
+             // The release's own hardware folder, moved out, so the folder is still recognised.
+             ASSERT_EQ(rename((l.root + "hardware").c_str(), (l.outside + "hardware").c_str()), 0);
+             ASSERT_EQ(symlink((l.outside + "hardware").c_str(), (l.root + "hardware").c_str()), 0);
+         },
+         "Directory \"$Rhardware/\" leads outside \"$R\".", nullptr},
+        {"hardware/zorvik is a link to a folder outside",
+         [](layout &l) { ASSERT_EQ(symlink((l.outside + "folder").c_str(), (l.root + "hardware/zorvik").c_str()), 0); },
+         "Directory \"$Rhardware/zorvik/\" leads outside \"$R\".", nullptr},
+        {"examples/Zorvik is a link to a folder outside",
+         [](layout &l) { ASSERT_EQ(symlink((l.outside + "folder").c_str(), (l.root + "examples/Zorvik").c_str()), 0); },
+         "Directory \"$Rexamples/Zorvik/\" leads outside \"$R\".", nullptr},
+        {"src is a link to the folder above",
+         [](layout &l) { ASSERT_EQ(symlink("..", (l.root + "src").c_str()), 0); },
+         "Directory \"$Rsrc/\" leads outside \"$R\".", nullptr},
+        {"lib/keywords.txt is a link to a file outside: the link is replaced",
+         [](layout &l) { replace_with_link(l.root + "lib/keywords.txt", l.outside + "file.txt"); }, "",
+         [&](layout &l) {
+             EXPECT_FALSE(is_link(l.root + "lib/keywords.txt"));
+             EXPECT_EQ(read_file(l.root + "lib/keywords.txt"), keywords);
+         }},
+        {"lib/keywords.txt is a hard link of a file outside: the name gets a file of its own",
+         [](layout &l) {
+             ASSERT_EQ(unlink((l.root + "lib/keywords.txt").c_str()), 0);
+             ASSERT_EQ(link((l.outside + "file.txt").c_str(), (l.root + "lib/keywords.txt").c_str()), 0);
+         },
+         "",
+         [&](layout &l) {
+             EXPECT_EQ(link_count(l.root + "lib/keywords.txt"), 1u);
+             EXPECT_EQ(read_file(l.root + "lib/keywords.txt"), keywords);
+         }},
+        {"a release library file is a hard link of a file outside",
+         [](layout &l) {
+             make_tree(l.root + "libraries/ArduinoTestSuite/");
+             ASSERT_EQ(link((l.outside + "file.txt").c_str(),
+                            (l.root + "libraries/ArduinoTestSuite/ArduinoTestSuite.h").c_str()),
+                       0);
+         },
+         "",
+         [](layout &l) {
+             EXPECT_EQ(read_file(l.root + "libraries/ArduinoTestSuite/ArduinoTestSuite.h"),
+                       bytes_of("0022/libraries/ArduinoTestSuite/ArduinoTestSuite.h"));
+         }},
+        {"a tool is a link to a file outside that does not exist yet",
+         [](layout &l) {
+             ASSERT_EQ(symlink((l.outside + "new.exe").c_str(), (l.root + "hardware/tools/avr/bin/zorvik.exe").c_str()),
+                       0);
+         },
+         "",
+         [](layout &l) {
+             EXPECT_FALSE(is_link(l.root + "hardware/tools/avr/bin/zorvik.exe"));
+             EXPECT_EQ(read_file(l.root + "hardware/tools/avr/bin/zorvik.exe"), bytes_of("zorvik.exe"));
+         }},
+        {"the board list is a link to a file outside: its lines are never read",
+         [](layout &l) {
+             make_tree(l.root + "hardware/zorvik/");
+             ASSERT_EQ(symlink((l.outside + "folder/boards.txt").c_str(), (l.root + "hardware/zorvik/boards.txt").c_str()),
+                       0);
+         },
+         "Unable to read \"hardware/zorvik/boards.txt\": it leads outside \"$R\".", nullptr},
+        {"a foreign boards.tmp, also a link outside, is left alone",
+         [](layout &l) {
+             make_tree(l.root + "hardware/zorvik/");
+             ASSERT_EQ(symlink((l.outside + "file.txt").c_str(), (l.root + "hardware/zorvik/boards.tmp").c_str()), 0);
+         },
+         "",
+         [](layout &l) {
+             EXPECT_TRUE(is_link(l.root + "hardware/zorvik/boards.tmp"));
+             EXPECT_FALSE(is_link(l.root + "hardware/zorvik/boards.txt"));
+             EXPECT_EQ(read_file(l.root + "hardware/zorvik/boards.txt"), bytes_of("0022/boards.txt"));
+         }},
+        {"the class archive is a link to an archive outside",
+         [](layout &l) { replace_with_link(l.root + "lib/pde.jar", l.outside + "pde.jar"); },
+         "Unable to open file \"lib/pde.jar\": it leads outside \"$R\".", nullptr},
+        {"the class archive is a hard link of an archive outside",
+         [](layout &l) {
+             ASSERT_EQ(unlink((l.root + "lib/pde.jar").c_str()), 0);
+             ASSERT_EQ(link((l.outside + "pde.jar").c_str(), (l.root + "lib/pde.jar").c_str()), 0);
+         },
+         "",
+         [](layout &l) {
+             EXPECT_EQ(link_count(l.root + "lib/pde.jar"), 1u);
+             int status = -1;
+             run_command("unzip -tq " + shell_quote(l.root + "lib/pde.jar"), &status);
+             EXPECT_EQ(status, 0);
+         }},
+        {"a link that stays inside is followed",
+         [](layout &l) {
+             make_tree(l.root + "hardware/zorvik-real/");
+             ASSERT_EQ(symlink("zorvik-real", (l.root + "hardware/zorvik").c_str()), 0);
+         },
+         "",
+         [](layout &l) {
+             EXPECT_TRUE(is_link(l.root + "hardware/zorvik"));
+             EXPECT_EQ(read_file(l.root + "hardware/zorvik-real/boards.txt"), bytes_of("0022/boards.txt"));
+             EXPECT_EQ(read_file(l.root + "hardware/zorvik-real/cores/zorvik/binary.h"),
+                       bytes_of("cores/zorvik/binary.h"));
+         }},
+        {"a FIFO where the board list goes",
+         [](layout &l) {
+             make_tree(l.root + "hardware/zorvik/");
+             ASSERT_EQ(mkfifo((l.root + "hardware/zorvik/boards.txt").c_str(), 0644), 0);
+         },
+         "Unable to read \"hardware/zorvik/boards.txt\": it is not a regular file.", nullptr},
+        {"a FIFO where a tool goes",
+         [](layout &l) { ASSERT_EQ(mkfifo((l.root + "hardware/tools/avr/bin/zorvik.exe").c_str(), 0644), 0); },
+         "Unable to write file \"hardware/tools/avr/bin/zorvik.exe\": it is not a regular file.", nullptr},
+    };
+    for (const hostile_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        layout l;
+        make_layout(l);
+        c.prepare(l);
+        const std::string outside_before = describe_tree(l.outside);
+        ASSERT_TRUE(recognise_arduino_folder(l.root.c_str()));
+        EXPECT_EQ(install_all(l.root), with_root(c.stops_with, l.root));
+        EXPECT_EQ(describe_tree(l.outside), outside_before);
+        EXPECT_EQ(run_command("ls " + shell_quote(l.dir.path())), "outside\nroot\n");
+        if (c.check)
+            c.check(l);
+    }
+}
+
+// Recognition opens every file it tests without waiting: a FIFO where a rules
+// file or the class archive should be makes the release fail at once.
+TEST(HostileFolders, FifoNeverBlocksRecognition)
+{
+    const char *fifos[] = {"lib/keywords.txt", "lib/pde.jar", "arduino.exe"};
+    for (const char *name : fifos) {
+        SCOPED_TRACE(name);
+        layout l;
+        make_layout(l);
+        ASSERT_EQ(unlink((l.root + name).c_str()), 0);
+        ASSERT_EQ(mkfifo((l.root + name).c_str(), 0644), 0);
+        // In a child, so that a call that blocks ends the child, not the test.
+        int status = run_in_child([&] {
+            alarm(20);
+            return recognise_arduino_folder(l.root.c_str()) ? 1 : 0;
+        });
+        EXPECT_EQ(status, 0);
+    }
+}
