@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -17,16 +18,26 @@
 
 /* ---- The archive as a zip source ---- */
 
-// The archive file read as it is and written as a whole new file through the
-// safe file layer, so the commit never writes through a link and a fault
-// leaves the old archive.
+// The archive read whole into memory, and its new version made in memory and
+// written as a whole new file through the safe file layer, so the commit
+// never writes through a link and a fault leaves the old archive. In memory,
+// because the zip library reads and writes its archive in small pieces with
+// a seek before most: thousands of system calls per commit. The file itself
+// is closed before the commit, so that it may be replaced on any system.
+struct memory_file {
+    unsigned char *bytes;
+    zip_uint64_t size;
+    zip_uint64_t capacity;
+    zip_uint64_t position;
+};
+
 struct archive_io {
     const char *root;
     const char *path;  // the archive's real path
-    FILE *in;
-    zip_uint64_t size;
+    struct memory_file in;
     time_t modified;
-    struct safe_file out;
+    struct memory_file out;
+    struct safe_file file;
     bool writing;
     zip_error_t error;
 };
@@ -37,16 +48,65 @@ static zip_int64_t fail_with(struct archive_io *io, int code)
     return -1;
 }
 
-static zip_int64_t seek_in(FILE *file, void *data, zip_uint64_t length, zip_error_t *error)
+static zip_int64_t seek_memory(struct memory_file *m, void *data, zip_uint64_t length, zip_error_t *error)
 {
-    zip_source_args_seek_t *args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, error);
-    if (!args)
+    zip_int64_t offset = zip_source_seek_compute_offset(m->position, m->size, data, length, error);
+    if (offset < 0)
         return -1;
-    if (fseeko(file, (off_t)args->offset, args->whence) != 0) {
-        zip_error_set(error, ZIP_ER_SEEK, 0);
-        return -1;
-    }
+    m->position = (zip_uint64_t)offset;
     return 0;
+}
+
+static zip_int64_t read_memory(struct memory_file *m, void *data, zip_uint64_t length)
+{
+    zip_uint64_t left = m->position < m->size ? m->size - m->position : 0;
+    zip_uint64_t count = length < left ? length : left;
+    if (count > 0)
+        memcpy(data, m->bytes + m->position, (size_t)count);
+    m->position += count;
+    return (zip_int64_t)count;
+}
+
+static bool write_memory(struct memory_file *m, const void *data, zip_uint64_t length)
+{
+    if (length == 0)
+        return true;
+    zip_uint64_t end = m->position + length;
+    if (end > m->capacity) {
+        zip_uint64_t capacity = m->capacity ? m->capacity : 1 << 16;
+        while (capacity < end)
+            capacity *= 2;
+        unsigned char *bytes = (unsigned char *)realloc(m->bytes, (size_t)capacity);
+        if (!bytes)
+            return false;
+        m->bytes = bytes;
+        m->capacity = capacity;
+    }
+    memcpy(m->bytes + m->position, data, (size_t)length);
+    m->position = end;
+    if (end > m->size)
+        m->size = end;
+    return true;
+}
+
+static void free_memory(struct memory_file *m)
+{
+    free(m->bytes);
+    memset(m, 0, sizeof *m);
+}
+
+// Writes the new archive from memory to the file begun at BEGIN_WRITE and puts it in place.
+static zip_int64_t commit_archive(struct archive_io *io)
+{
+    io->writing = false;
+    size_t size = (size_t)io->out.size;
+    bool written = file_ops.write_file(io->out.bytes, size, io->file.file) == size;
+    free_memory(&io->out);
+    if (!written || safe_flush(&io->file) != 0) {
+        safe_abandon(&io->file);
+        return fail_with(io, ZIP_ER_WRITE);
+    }
+    return safe_finish(&io->file) == 0 ? 0 : fail_with(io, ZIP_ER_RENAME);
 }
 
 static zip_int64_t archive_callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
@@ -54,11 +114,10 @@ static zip_int64_t archive_callback(void *state, void *data, zip_uint64_t length
     struct archive_io *io = (struct archive_io *)state;
     switch (command) {
     case ZIP_SOURCE_OPEN:
-        return fseeko(io->in, 0, SEEK_SET) == 0 ? 0 : fail_with(io, ZIP_ER_SEEK);
-    case ZIP_SOURCE_READ: {
-        size_t got = fread(data, 1, (size_t)length, io->in);
-        return ferror(io->in) ? fail_with(io, ZIP_ER_READ) : (zip_int64_t)got;
-    }
+        io->in.position = 0;
+        return 0;
+    case ZIP_SOURCE_READ:
+        return read_memory(&io->in, data, length);
     case ZIP_SOURCE_CLOSE:
         return 0;
     case ZIP_SOURCE_STAT: {
@@ -66,7 +125,7 @@ static zip_int64_t archive_callback(void *state, void *data, zip_uint64_t length
         if (!st)
             return -1;
         zip_stat_init(st);
-        st->size = io->size;
+        st->size = io->in.size;
         st->mtime = io->modified;
         st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         return sizeof *st;
@@ -76,32 +135,26 @@ static zip_int64_t archive_callback(void *state, void *data, zip_uint64_t length
     case ZIP_SOURCE_FREE:
         return 0;
     case ZIP_SOURCE_SEEK:
-        return seek_in(io->in, data, length, &io->error);
+        return seek_memory(&io->in, data, length, &io->error);
     case ZIP_SOURCE_TELL:
-        return (zip_int64_t)ftello(io->in);
+        return (zip_int64_t)io->in.position;
     case ZIP_SOURCE_BEGIN_WRITE:
-        if (safe_begin(&io->out, io->root, io->path, WRITE_WHOLE) != 0)
+        if (safe_begin(&io->file, io->root, io->path, WRITE_WHOLE) != 0)
             return fail_with(io, ZIP_ER_TMPOPEN);
         io->writing = true;
         return 0;
-    case ZIP_SOURCE_WRITE: {
-        size_t written = file_ops.write_file(data, (size_t)length, io->out.file);
-        return written == length ? (zip_int64_t)written : fail_with(io, ZIP_ER_WRITE);
-    }
+    case ZIP_SOURCE_WRITE:
+        return write_memory(&io->out, data, length) ? (zip_int64_t)length : fail_with(io, ZIP_ER_MEMORY);
     case ZIP_SOURCE_SEEK_WRITE:
-        return seek_in(io->out.file, data, length, &io->error);
+        return seek_memory(&io->out, data, length, &io->error);
     case ZIP_SOURCE_TELL_WRITE:
-        return (zip_int64_t)ftello(io->out.file);
+        return (zip_int64_t)io->out.position;
     case ZIP_SOURCE_COMMIT_WRITE:
-        io->writing = false;
-        if (safe_flush(&io->out) != 0) {
-            safe_abandon(&io->out);
-            return fail_with(io, ZIP_ER_WRITE);
-        }
-        return safe_finish(&io->out) == 0 ? 0 : fail_with(io, ZIP_ER_RENAME);
+        return commit_archive(io);
     case ZIP_SOURCE_ROLLBACK_WRITE:
         io->writing = false;
-        safe_abandon(&io->out);
+        free_memory(&io->out);
+        safe_abandon(&io->file);
         return 0;
     case ZIP_SOURCE_REMOVE:
         // Asked only for an archive left without members: it is never deleted.
@@ -120,7 +173,7 @@ static zip_int64_t archive_callback(void *state, void *data, zip_uint64_t length
     }
 }
 
-// Opens the archive at io->path from io->in; NULL when it is no zip archive.
+// Opens the archive read into io->in; NULL when it is no zip archive.
 static zip_t *open_archive(struct archive_io *io)
 {
     zip_error_init(&io->error);
@@ -180,12 +233,31 @@ static void remove_old_commit_leftovers(const char *root, const char *archive)
     closedir(dir);
 }
 
+// Reads the whole archive at path into io->in; false when it cannot be read.
+static bool read_archive(struct archive_io *io, const char *path)
+{
+    FILE *file = open_regular(path);
+    if (!file)
+        return false;
+    struct stat st;
+    bool read = fstat(fileno(file), &st) == 0 && st.st_size >= 0;
+    if (read) {
+        io->in.size = (zip_uint64_t)st.st_size;
+        io->modified = st.st_mtime;
+        // One byte more, so that an empty file still has a buffer.
+        io->in.bytes = (unsigned char *)malloc((size_t)io->in.size + 1);
+        read = io->in.bytes && fread(io->in.bytes, 1, (size_t)io->in.size, file) == io->in.size;
+    }
+    fclose(file);
+    return read;
+}
+
 static void close_io(struct archive_io *io)
 {
     if (io->writing)
-        safe_abandon(&io->out);
-    if (io->in)
-        fclose(io->in);
+        safe_abandon(&io->file);
+    free_memory(&io->in);
+    free_memory(&io->out);
     zip_error_fini(&io->error);
 }
 
@@ -223,13 +295,7 @@ int patch_class_archive(const char *root, int index, const char *member)
     // No ZIP_CREATE: a missing archive is an error, never a new file. A
     // read-only archive fails at the commit: the safe file layer never
     // replaces a file that may not be written.
-    struct stat st;
-    io.in = open_regular(real);
-    if (io.in && fstat(fileno(io.in), &st) == 0) {
-        io.size = (zip_uint64_t)st.st_size;
-        io.modified = st.st_mtime;
-    }
-    zip_t *archive = io.in ? open_archive(&io) : NULL;
+    zip_t *archive = read_archive(&io, real) ? open_archive(&io) : NULL;
     if (!archive) {
         close_io(&io);
         set_failure_message("Unable to open file \"%s\".", jar);
