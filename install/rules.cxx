@@ -220,11 +220,15 @@ int plan_entry(int index, struct entry_plan *plan)
 
 size_t planned_path_length(const struct entry_plan *plan)
 {
+    // The archive and the board list are written whole, through a new file
+    // beside them whose name is longer.
     switch (plan->action) {
     case ENTRY_SKIPPED:
         return 0;
     case ENTRY_PATCHED:
-        return strlen(plan->subdir);  // the member lives inside the archive
+        return strlen(plan->subdir) + REPLACEMENT_EXTRA_CHARS;  // the member lives inside the archive
+    case ENTRY_MERGED:
+        return strlen(plan->subdir) + strlen(plan->relpath) + REPLACEMENT_EXTRA_CHARS;
     default:
         return strlen(plan->subdir) + strlen(plan->relpath);
     }

@@ -30,7 +30,9 @@ struct node {
 
 // The leftovers we recognise: the file's own name, ".zw" and six letters or digits.
 static const char leftover_infix[] = ".zw";
-enum { LEFTOVER_RANDOM = 6, LEFTOVER_EXTRA = sizeof leftover_infix - 1 + LEFTOVER_RANDOM };
+enum { LEFTOVER_RANDOM = 6 };
+static_assert(sizeof leftover_infix - 1 + LEFTOVER_RANDOM == REPLACEMENT_EXTRA_CHARS,
+              "the new file's name is the file's and REPLACEMENT_EXTRA_CHARS more");
 
 #if defined(_WIN32)
 
@@ -408,7 +410,7 @@ static bool is_letter_or_digit(char c)
 static bool is_our_leftover(const char *folder, const char *name, const char *entry)
 {
     size_t length = strlen(name);
-    if (strlen(entry) != length + LEFTOVER_EXTRA || strncmp(entry, name, length) != 0 ||
+    if (strlen(entry) != length + REPLACEMENT_EXTRA_CHARS || strncmp(entry, name, length) != 0 ||
         strncmp(entry + length, leftover_infix, sizeof leftover_infix - 1) != 0)
         return false;
     for (const char *c = entry + length + sizeof leftover_infix - 1; *c; c++) {

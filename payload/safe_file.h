@@ -12,6 +12,10 @@
 // or new after any single fault), or whole unless its folder takes no new file.
 enum safe_write_mode { WRITE_IN_PLACE, WRITE_WHOLE, WRITE_WHOLE_OR_IN_PLACE };
 
+// A file written whole is first a new file beside it, named as the file and
+// this many characters more, so its path must fit with them.
+enum { REPLACEMENT_EXTRA_CHARS = 9 };
+
 // Why safe_begin refused; the caller words the message.
 enum safe_refusal { SAFE_FAILED = -1, SAFE_OUTSIDE = -2, SAFE_NOT_REGULAR = -3 };
 

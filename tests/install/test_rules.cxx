@@ -13,6 +13,7 @@
 #include "install/rules.h"
 #include "install_fixture.h"
 #include "payload/message.h"
+#include "payload/safe_file.h"
 #include "shell/wizard.h"
 
 namespace {
@@ -225,3 +226,30 @@ TEST_F(RulesTest, FailedToolSetsTheHintAndFailedLibraryDoesNot)
     EXPECT_STREQ(failure_message(), ("Unable to create directory \"" + dir.path() + "libraries/\".").c_str());
     EXPECT_FALSE(antivirus_hint);
 }
+
+namespace {
+
+// The path check's length of a planned entry: the board list and the archive
+// are written whole, through a new file beside them whose name is longer, so
+// that new file's path is what must fit.
+TEST_F(RulesTest, PlannedPathsCountTheNewFileOfAWholeWrite)
+{
+    recognise_as(dir, "0022");
+    struct {
+        const char *entry;
+        size_t length;
+    } cases[] = {
+        {"0022/boards.txt", strlen("hardware/zorvik/boards.txt") + REPLACEMENT_EXTRA_CHARS},
+        {"0022/WINDOWS/processing/app/Base.class", strlen("lib/pde.jar") + REPLACEMENT_EXTRA_CHARS},
+        {"0022/keywords.txt", strlen("lib/keywords.txt")},
+        {"1.0-rc1/keywords.txt", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        struct entry_plan plan;
+        ASSERT_EQ(plan_entry(entry(c.entry), &plan), 0);
+        EXPECT_EQ(planned_path_length(&plan), c.length);
+    }
+}
+
+} // namespace
