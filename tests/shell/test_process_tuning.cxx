@@ -63,6 +63,9 @@ TEST(ProcessTuning, LocalTimeAndTimeZoneSettingStayAsTheyWere)
 
 TEST(ProcessTuning, FreedBlocksOfACommitStayInTheHeap)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's heap";
+#endif
     int status = run_in_child([] {
         tune_process();
         // Blocks the size of a compressor's window and hash tables.
