@@ -138,6 +138,22 @@ next_page() {
 }
 
 
+# Waits up to $1 seconds for the program's window to show and sets win; fails
+# unless it is the wizard's 500 by 360 window.
+find_window() {
+    local geometry
+    win=
+    for _ in $(seq $(($1 * 10))); do
+        win=$(xdotool search --onlyvisible --name '^Zorvikware 0\.99 Installer$' 2>/dev/null | head -n 1)
+        [ -n "$win" ] && break
+        kill -0 "$prog_pid" 2>/dev/null || { prog_pid=; fail "the program ended before its window showed"; }
+        sleep 0.1
+    done
+    [ -n "$win" ] || fail "no window titled \"Zorvikware 0.99 Installer\""
+    geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
+    [ "$geometry" = 500x360 ] || fail "window is $geometry, not 500x360"
+}
+
 # Waits for the program to end after Done; fails unless it ends within 20 s
 # with exit status 0.
 wait_for_done() {

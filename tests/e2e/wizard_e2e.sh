@@ -1,8 +1,8 @@
 #!/bin/bash
-# Drives the installer as a user would, on a private X server: clicks at the
-# buttons of the wizard's pages, keeps a screenshot of every page, and then
-# checks every file, archive member and board line on disk, and that nothing
-# was written anywhere else.
+# Drives the installer as a user would, on a private X server (run it through
+# tests/support/with_xvfb.sh): clicks at the buttons of the wizard's pages,
+# keeps a screenshot of every page, and then checks every file, archive member
+# and board line on disk, and that nothing was written anywhere else.
 #
 # usage: wizard_e2e.sh PROGRAM TOP WORK STORE USB MODE RELEASE
 #   PROGRAM  the installer built for this test (its INF store is STORE, its
@@ -28,7 +28,6 @@ docs_name="Arduino Documents"
 docs=$home/$docs_name
 win=
 prog_pid=
-xvfb_pid=
 
 say() { echo "e2e($mode): $*"; }
 
@@ -44,7 +43,6 @@ fail() {
 
 cleanup() {
     [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -66,7 +64,7 @@ if [ "$mode" = install ] && [ "$admin" = 0 ]; then
     echo "e2e($mode): SKIPPED: installing the driver needs root" >&2
     exit 77
 fi
-for tool in Xvfb xdotool import convert zip unzip cksum cmp; do
+for tool in xdotool import convert zip unzip cksum cmp; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
@@ -119,26 +117,9 @@ say "ticking libraries${ticked//|/ }"
 
 # ------------------------------------------------------------- the X server
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-display=:$(head -n 1 "$work/display")
-[ "$display" != : ] || fail "Xvfb gave no display number"
-export DISPLAY=$display
-# The display number can be written a moment before the server takes
-# clients; wait until it answers.
-for _ in $(seq 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $display takes no clients: $(cat "$work/xvfb.log")"
+# with_xvfb.sh gives this run an X server of its own.
+display=${DISPLAY:-}
+[ -n "$display" ] || fail "no X server (run it through with_xvfb.sh)"
 
 # Nothing of the caller's environment reaches the program: only the test
 # user's home, its user-dirs.dirs and its temporary folder (and, in a
@@ -149,15 +130,7 @@ xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $display takes no cl
     ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$program") >"$work/program.log" 2>&1 &
 prog_pid=$!
 
-for _ in $(seq 200); do
-    win=$(xdotool search --onlyvisible --name '^Zorvikware 0\.99 Installer$' 2>/dev/null | head -n 1)
-    [ -n "$win" ] && break
-    kill -0 "$prog_pid" 2>/dev/null || { prog_pid=; fail "the program ended before its window showed"; }
-    sleep 0.1
-done
-[ -n "$win" ] || fail "no window titled \"Zorvikware 0.99 Installer\""
-geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
-[ "$geometry" = 500x360 ] || fail "window is $geometry, not 500x360"
+find_window 20
 
 # ----------------------------------------------------------------- the run
 

@@ -148,17 +148,8 @@ text_lines() {
 start_program() {
     (cd "$work/cwd" && exec wine "$exe") >"$work/program.log" 2>&1 &
     prog_pid=$!
-    win=
-    for _ in $(seq 600); do
-        win=$(xdotool search --onlyvisible --name '^Zorvikware 0\.99 Installer$' 2>/dev/null | head -n 1)
-        [ -n "$win" ] && break
-        kill -0 "$prog_pid" 2>/dev/null || { prog_pid=; fail "the program ended before its window showed"; }
-        sleep 0.1
-    done
-    [ -n "$win" ] || fail "no window titled \"Zorvikware 0.99 Installer\""
-    local geometry
-    geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
-    [ "$geometry" = 500x360 ] || fail "window is $geometry, not 500x360"
+    # Wine may take a while to start, more so on a busy machine.
+    find_window 60
 }
 
 # Picks the sample of release $1 on the folder page. The list holds "../" and
