@@ -1,14 +1,25 @@
-# Cross build for 64-bit Windows with Debian's MinGW-w64 (posix threads flavour).
+# Cross build for Windows with Debian's MinGW-w64 (posix threads flavour):
+# 32-bit (i686, the shipped program, for XP SP3 and later) unless
+# ZW_MINGW_ARCH says x86_64.
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DZW_LOGIC_ONLY=ON
+#   cmake ... -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DZW_MINGW_ARCH=x86_64
 # Libraries built for MinGW elsewhere (FLTK, libzip, libpng, for example from
 # MSYS2) are found through ZW_MINGW_PREFIX, a folder with include/, lib/ and bin/.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(ZW_MINGW_ARCH i686 CACHE STRING "Windows architecture: i686 (32-bit) or x86_64")
+set_property(CACHE ZW_MINGW_ARCH PROPERTY STRINGS i686 x86_64)
+if(NOT ZW_MINGW_ARCH MATCHES "^(i686|x86_64)$")
+  message(FATAL_ERROR "ZW_MINGW_ARCH is ${ZW_MINGW_ARCH}; give i686 or x86_64")
+endif()
+# The compiler checks' own projects read this file too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZW_MINGW_ARCH)
 
-set(_zw_triplet x86_64-w64-mingw32)
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR ${ZW_MINGW_ARCH})
+
+set(_zw_triplet ${ZW_MINGW_ARCH}-w64-mingw32)
 find_program(CMAKE_C_COMPILER NAMES ${_zw_triplet}-gcc-posix ${_zw_triplet}-gcc REQUIRED)
 find_program(CMAKE_CXX_COMPILER NAMES ${_zw_triplet}-g++-posix ${_zw_triplet}-g++ REQUIRED)
-find_program(CMAKE_RC_COMPILER NAMES ${_zw_triplet}-windres windres REQUIRED)
+find_program(CMAKE_RC_COMPILER NAMES ${_zw_triplet}-windres REQUIRED)
 set(CMAKE_ASM_COMPILER ${CMAKE_C_COMPILER})
 
 set(ZW_MINGW_PREFIX "" CACHE PATH "Folder holding FLTK, libzip and libpng built for MinGW-w64")

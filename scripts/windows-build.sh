@@ -1,34 +1,51 @@
 #!/bin/sh
 # Builds the whole Windows program, zorvikware.exe, with MinGW-w64 from a
 # prefix that holds Windows builds of FLTK 1.3, libzip, libpng and zlib.
-#   sh scripts/windows-build.sh [--tests] [PREFIX] [BUILD]
-# PREFIX is a MinGW prefix (include/, lib/, lib/pkgconfig/, bin/fltk-config),
-# or a folder of packed libraries with its unpack.sh, which is unpacked into
-# BUILD/deps/ first. Without PREFIX: ../shared/windows-deps/ beside the project,
-# when it is there. BUILD defaults to build-windows-program/; the program lands
-# in BUILD/zorvikware.exe. --tests builds the Windows test programs too.
+#   sh scripts/windows-build.sh [--arch i686|x86_64] [--tests] [PREFIX] [BUILD]
+# --arch: i686 (the default) is the shipped program, 32-bit, for Windows XP
+# SP3 and later, 32- and 64-bit; x86_64 builds a 64-bit one.
+# PREFIX is a MinGW prefix (include/, lib/, lib/pkgconfig/, bin/fltk-config)
+# of that architecture, or a folder of packed libraries with its unpack.sh,
+# which is unpacked into BUILD/deps/ first. Without PREFIX (or with an empty
+# one): ../shared/windows-deps/ beside the project, when it is there. BUILD
+# defaults to build-windows-program/ (build-windows-program-x86_64/ for
+# x86_64); the program lands in BUILD/zorvikware.exe. --tests builds the
+# Windows test programs too.
 # Exits with 77 after saying what is missing (tool, prefix or library), so
-# that a test built on this script counts as skipped rather than failed.
+# that a step built on this script can report a skip rather than a failure.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/generator.sh"
 tests=OFF
-if [ "${1:-}" = --tests ]; then
-    tests=ON
-    shift
-fi
+arch=i686
+while [ $# -gt 0 ]; do
+    case $1 in
+        --tests) tests=ON; shift ;;
+        --arch)
+            [ $# -ge 2 ] || { echo "windows-build: --arch needs i686 or x86_64" >&2; exit 2; }
+            arch=$2
+            shift 2
+            ;;
+        *) break ;;
+    esac
+done
+case $arch in
+    i686) default_build=$top/build-windows-program deb_arch=i686 unpacked=mingw32 ;;
+    x86_64) default_build=$top/build-windows-program-x86_64 deb_arch=x86-64 unpacked=mingw64 ;;
+    *) echo "windows-build: unknown architecture $arch (i686 or x86_64)" >&2; exit 2 ;;
+esac
 prefix=${1:-}
-build=${2:-$top/build-windows-program}
+build=${2:-$default_build}
+triplet=$arch-w64-mingw32
 
 missing() {
     echo "windows-build: $1" >&2
     exit 77
 }
 
-for tool in x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres \
-    cmake pkg-config; do
+for tool in $triplet-gcc-posix $triplet-g++-posix $triplet-windres cmake pkg-config; do
     command -v "$tool" >/dev/null 2>&1 ||
-        missing "$tool is missing (Debian: g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake pkg-config)"
+        missing "$tool is missing (Debian: g++-mingw-w64-$deb_arch-posix binutils-mingw-w64-$deb_arch cmake pkg-config)"
 done
 if [ "$CMAKE_GENERATOR" = Ninja ] && ! command -v ninja >/dev/null 2>&1; then
     missing "ninja is missing (Debian: ninja-build), or set CMAKE_GENERATOR to another generator"
@@ -50,11 +67,12 @@ if [ -f "$prefix/unpack.sh" ]; then
     # Unpacked again only when the packed libraries changed, so that a second
     # build does not see new headers and compile everything anew.
     stamp=$(cat "$prefix"/*.tar* 2>/dev/null | cksum)
-    if [ "$(cat "$build/deps/unpacked" 2>/dev/null)" != "$stamp" ] || [ ! -d "$build/deps/mingw64" ]; then
-        sh "$prefix/unpack.sh" "$build/deps" >/dev/null
-        echo "$stamp" >"$build/deps/unpacked"
+    if [ "$(cat "$build/deps/$unpacked.stamp" 2>/dev/null)" != "$stamp" ] || [ ! -d "$build/deps/$unpacked" ]; then
+        sh "$prefix/unpack.sh" --arch "$arch" "$build/deps" >/dev/null ||
+            missing "$prefix/unpack.sh gives no $arch libraries"
+        echo "$stamp" >"$build/deps/$unpacked.stamp"
     fi
-    prefix=$build/deps/mingw64
+    prefix=$build/deps/$unpacked
 fi
 
 # What the program needs from the prefix, each named when it is not there.
@@ -75,11 +93,11 @@ case $fltk_version in
     *) missing "FLTK $fltk_version in $prefix; the program needs FLTK 1.3 (1.3.4 or later)" ;;
 esac
 
-cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
+cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" -DZW_MINGW_ARCH=$arch \
     -DZW_MINGW_PREFIX="$prefix" -DZW_LOGIC_ONLY=OFF -DZW_BUILD_TESTS=$tests -DCMAKE_BUILD_TYPE=Release >"$build/configure.log" 2>&1 || {
     cat "$build/configure.log" >&2
     echo "windows-build: configuring failed" >&2
     exit 1
 }
 cmake --build "$build" --parallel "$(nproc)"
-echo "windows-build: built $build/zorvikware.exe (FLTK $fltk_version from $prefix)"
+echo "windows-build: built $build/zorvikware.exe ($arch, FLTK $fltk_version from $prefix)"
