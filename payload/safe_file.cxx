@@ -37,11 +37,17 @@ static_assert(sizeof leftover_infix - 1 + LEFTOVER_RANDOM == REPLACEMENT_EXTRA_C
 #if defined(_WIN32)
 
 // The system's final path of what handle names, with "/" separators and no
-// trailing one.
+// trailing one. False where the system cannot tell (Windows XP has no
+// GetFinalPathNameByHandleA; it is looked up, so that the program starts there).
 static bool handle_path(HANDLE handle, char *out, size_t size)
 {
+    typedef DWORD(WINAPI * final_path_call)(HANDLE, LPSTR, DWORD, DWORD);
+    static final_path_call final_path_of = (final_path_call)(void (*)(void))GetProcAddress(
+        GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA");
+    if (!final_path_of)
+        return false;
     char found[MAX_PATH * 4];
-    DWORD n = GetFinalPathNameByHandleA(handle, found, sizeof found, FILE_NAME_NORMALIZED);
+    DWORD n = final_path_of(handle, found, sizeof found, FILE_NAME_NORMALIZED);
     if (n == 0 || n >= sizeof found)
         return false;
     const char *p = found;

@@ -1,31 +1,58 @@
 #!/bin/sh
-# The Windows program is one file that a user can copy anywhere: it may
-# import only DLLs that come with Windows itself, none of the compiler's
-# runtime or of the libraries it is built from.
-#   check_imports.sh PROGRAM.exe
+# The Windows program is one file that a user can copy onto any Windows from
+# XP SP3 on: every function that it imports must be listed in TABLE, which
+# names its DLL (one that Windows ships) and the first Windows release that
+# has it, and that release must be XP SP3 or older. Anything else fails: an
+# import by ordinal, a function or DLL missing from the table, a newer one.
+#   check_imports.sh PROGRAM.exe TABLE
 # Exits 77 when the program was not built (no prefix of FLTK, libzip, libpng).
 set -eu
 exe=$1
-[ -f "$exe" ] || { echo "check_imports: SKIPPED: no $exe"; exit 77; }
+table=$2
+[ -f "$exe" ] || { echo "check_imports: SKIPPED: no $exe (scripts/windows-build.sh builds it)"; exit 77; }
+[ -f "$table" ] || { echo "check_imports: no table $table" >&2; exit 1; }
 objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump) ||
     { echo "check_imports: no objdump" >&2; exit 1; }
-imports=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
-[ -n "$imports" ] || { echo "check_imports: objdump finds no imported DLL in $exe" >&2; exit 1; }
-# Windows's own, as of XP: kernel, window and drawing, shell, security, COM,
-# common controls, sockets, the C runtime, and device installation.
-system="kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 comctl32 comdlg32 ws2_32 msvcrt
-        msimg32 imm32 winspool.drv setupapi newdev cfgmgr32"
-bad=
-for dll in $imports; do
-    name=$(printf '%s' "$dll" | tr 'A-Z' 'a-z')
-    name=${name%.dll}
-    case " $(echo $system) " in
-        *" $name "*) ;;
-        *) bad="$bad $dll" ;;
-    esac
-done
-if [ -n "$bad" ]; then
-    echo "check_imports: $exe imports DLLs that Windows does not ship:$bad" >&2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$objdump" -p "$exe" >"$work/dump"
+
+# One line per import: DLL (lower case) and function, or "#ordinal N".
+awk '
+    /^[[:space:]]*DLL Name:/ { dll = tolower($3); next }
+    dll != "" && /^[[:space:]]*$/ { dll = ""; next }
+    dll != "" && /Hint\/Ord/ { next }
+    dll != "" && $1 ~ /^[0-9a-f]+$/ {
+        if (NF >= 3) print dll, $3
+        else print dll, "#ordinal", $2
+    }' "$work/dump" >"$work/imports"
+[ -s "$work/imports" ] || { echo "check_imports: objdump finds no import in $exe" >&2; exit 1; }
+
+# Releases from old to new; XP SP3 is the last one allowed.
+awk -v releases="2000 xp xp-sp2 xp-sp3 vista 7 8 8.1 10 11" -v last=xp-sp3 '
+    BEGIN {
+        n = split(releases, order, " ")
+        for (i = 1; i <= n; i++) rank[order[i]] = i
+    }
+    FNR == NR {
+        if ($0 ~ /^[[:space:]]*(#|$)/) next
+        if (NF != 3 || !($3 in rank)) { printf "check_imports: bad table line %d: %s\n", FNR, $0; bad = 1; next }
+        minimum[tolower($2) " " $1] = $3
+        next
+    }
+    {
+        key = $1 " " $2
+        if ($2 == "#ordinal") { printf "  %s: ordinal %s (not in the table)\n", $1, $3; bad = 1 }
+        else if (!(key in minimum)) { printf "  %s %s: not in the table\n", $1, $2; bad = 1 }
+        else if (rank[minimum[key]] > rank[last]) { printf "  %s %s: needs Windows %s\n", $1, $2, minimum[key]; bad = 1 }
+        else count++
+    }
+    END {
+        if (bad) exit 1
+        printf "check_imports: %d imports, none newer than Windows XP SP3\n", count
+    }' "$table" "$work/imports" >"$work/report" || {
+    echo "check_imports: $exe imports what Windows XP SP3 may not have:" >&2
+    cat "$work/report" >&2
     exit 1
-fi
-echo "check_imports: $exe imports only system DLLs:" $imports
+}
+cat "$work/report"

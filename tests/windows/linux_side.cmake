@@ -17,7 +17,8 @@ set_tests_properties(windows_under_wine PROPERTIES
                      FIXTURES_REQUIRED windows_program SKIP_RETURN_CODE 77 TIMEOUT 900)
 
 add_test(NAME windows_program_imports
-         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_imports.sh ${ZW_WINDOWS_PROGRAM})
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_imports.sh ${ZW_WINDOWS_PROGRAM}
+                 ${CMAKE_CURRENT_SOURCE_DIR}/imports.txt)
 set_tests_properties(windows_program_imports PROPERTIES
                      FIXTURES_REQUIRED windows_program SKIP_RETURN_CODE 77)
 
