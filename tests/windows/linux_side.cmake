@@ -22,6 +22,12 @@ add_test(NAME windows_program_imports
 set_tests_properties(windows_program_imports PROPERTIES
                      FIXTURES_REQUIRED windows_program SKIP_RETURN_CODE 77)
 
+add_test(NAME windows_program_file
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_program_file.sh ${ZW_WINDOWS_PROGRAM} i686
+                 ${PROJECT_SOURCE_DIR}/shell/zorvikware.manifest)
+set_tests_properties(windows_program_file PROPERTIES
+                     FIXTURES_REQUIRED windows_program SKIP_RETURN_CODE 77)
+
 # The real zorvikware.exe driven with clicks under Wine; its screenshots stay
 # in windows-program-run/shots.
 add_executable(picture_on_screen picture_on_screen.cxx)
