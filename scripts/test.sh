@@ -20,6 +20,21 @@ run_ctest() {
 
 cmake -S "$top" -B "$build" -DZW_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
+
+# ---- The Windows build, a step of its own: the windows_* tests of the
+# ctest run below take its programs. The 32-bit program (the shipped one) and
+# its test programs go into build-windows-program/, the 64-bit program, which
+# must build too, into build-windows-program-x86_64/. A missing tool or prefix
+# (status 77) leaves them out, and their tests say so.
+windows_step() {
+    status=0
+    sh "$@" || status=$?
+    [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
+}
+windows_step "$top/scripts/windows-test.sh" --build-only
+windows_step "$top/scripts/windows-build.sh" --arch x86_64
+# ---- end of the Windows build
+
 (cd "$build" && run_ctest "$@")
 
 # The Windows build under Wine is the same with or without them, so it runs

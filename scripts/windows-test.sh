@@ -1,14 +1,16 @@
 #!/bin/sh
-# Builds the Windows program and its test programs with MinGW-w64 and runs the
-# test programs under Wine.
-#   sh scripts/windows-test.sh [--build-only | --run-only] [BUILD]   default BUILD: build-windows/
+# Builds the 32-bit Windows program and its test programs with MinGW-w64 and
+# runs the test programs under Wine, in a 32-bit Wine prefix.
+#   sh scripts/windows-test.sh [--build-only | --run-only] [BUILD]
+# BUILD defaults to build-windows-program/, where windows-build.sh puts the
+# program and the Linux build's tests look for it.
 # With a prefix of Windows builds of FLTK, libzip and libpng (ZW_MINGW_PREFIX,
 # else ../shared/windows-deps/ beside the project) it builds everything,
-# zorvikware.exe included, through windows-build.sh. Without one it builds the
-# logic that needs none of them (-DZW_LOGIC_ONLY=ON) and says so.
+# zorvikware.exe included, through windows-build.sh --tests. Without one it
+# builds the logic that needs none of them (-DZW_LOGIC_ONLY=ON) and says so.
 # Exits with 77, the skip status, when MinGW-w64, its zlib or Wine is missing
-# (Debian: g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine); the icon
-# check also needs icoutils and fails without it.
+# (Debian: g++-mingw-w64-i686-posix libz-mingw-w64-dev wine32:i386 wine); the
+# icon check also needs icoutils and fails without it.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 phase=all
@@ -16,7 +18,7 @@ case ${1:-} in
     --build-only) phase=build; shift ;;
     --run-only) phase=run; shift ;;
 esac
-build=${1:-$top/build-windows}
+build=${1:-$top/build-windows-program}
 
 skip() {
     echo "windows-test: $1 is missing, so the Windows tests are skipped"
@@ -24,19 +26,21 @@ skip() {
 }
 
 if [ "$phase" != run ]; then
-    for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres; do
+    for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-windres; do
         command -v "$tool" >/dev/null 2>&1 || skip "$tool"
     done
     prefix=${ZW_MINGW_PREFIX:-$top/../shared/windows-deps}
     status=0
     if [ -d "$prefix" ]; then
-        sh "$top/scripts/windows-build.sh" --tests "$prefix" "$build" || status=$?
+        sh "$top/scripts/windows-build.sh" --arch i686 --tests "$prefix" "$build" || status=$?
         [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
     fi
     if [ ! -d "$prefix" ] || [ "$status" -eq 77 ]; then
         echo "windows-test: no usable prefix of FLTK, libzip and libpng ($prefix), so only the logic that needs none of them is built"
-        [ -f /usr/x86_64-w64-mingw32/lib/libz.a ] || skip "zlib for MinGW-w64 (libz-mingw-w64-dev)"
-        cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
+        [ -f /usr/i686-w64-mingw32/lib/libz.a ] || skip "zlib for MinGW-w64 (libz-mingw-w64-dev)"
+        # No program from an earlier full build may stand in for a new one.
+        rm -f "$build/zorvikware.exe"
+        cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" -DZW_MINGW_ARCH=i686 \
             -DZW_LOGIC_ONLY=ON -DZW_MINGW_PREFIX= -DZW_BUILD_TESTS=ON >/dev/null
         cmake --build "$build" --parallel "$(nproc)"
     fi

@@ -1,32 +1,37 @@
-# Linux build: the Windows build and its runs under Wine, each skipped when
-# MinGW-w64 or Wine is missing. With a prefix of Windows builds of FLTK,
-# libzip and libpng (see scripts/windows-test.sh) the whole program is built
-# and driven too; without one only the logic is built.
-set(ZW_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows-program)
+# Linux build: the tests of the Windows build, which a step of its own makes
+# before ctest runs (scripts/test.sh calls scripts/windows-test.sh
+# --build-only, that is scripts/windows-build.sh --tests, and
+# scripts/windows-build.sh --arch x86_64). Each test takes what it needs from
+# those folders and is skipped, saying what is missing, when it is not there
+# (no MinGW-w64, Wine or prefix of Windows builds of FLTK, libzip and libpng).
+set(ZW_WINDOWS_BUILD ${PROJECT_SOURCE_DIR}/build-windows-program CACHE PATH
+    "The 32-bit Windows build (the shipped program and the Windows test programs)")
+set(ZW_WINDOWS_BUILD_X86_64 ${PROJECT_SOURCE_DIR}/build-windows-program-x86_64 CACHE PATH
+    "The 64-bit Windows build (the program only)")
 set(ZW_WINDOWS_PROGRAM ${ZW_WINDOWS_BUILD}/zorvikware.exe)
-
-add_test(NAME windows_program_build
-         COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/windows-test.sh --build-only ${ZW_WINDOWS_BUILD})
-set_tests_properties(windows_program_build PROPERTIES
-                     FIXTURES_SETUP windows_program SKIP_RETURN_CODE 77 TIMEOUT 900)
 
 # The Windows test programs, one after another in one Wine prefix.
 add_test(NAME windows_under_wine
          COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/windows-test.sh --run-only ${ZW_WINDOWS_BUILD})
-set_tests_properties(windows_under_wine PROPERTIES
-                     FIXTURES_REQUIRED windows_program SKIP_RETURN_CODE 77 TIMEOUT 900)
+set_tests_properties(windows_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 
-add_test(NAME windows_program_imports
-         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_imports.sh ${ZW_WINDOWS_PROGRAM}
-                 ${CMAKE_CURRENT_SOURCE_DIR}/imports.txt)
-set_tests_properties(windows_program_imports PROPERTIES
-                     FIXTURES_REQUIRED windows_program SKIP_RETURN_CODE 77)
-
-add_test(NAME windows_program_file
-         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_program_file.sh ${ZW_WINDOWS_PROGRAM} i686
-                 ${PROJECT_SOURCE_DIR}/shell/zorvikware.manifest)
-set_tests_properties(windows_program_file PROPERTIES
-                     FIXTURES_REQUIRED windows_program SKIP_RETURN_CODE 77)
+# The program files, 32-bit (shipped) and 64-bit: machine, manifest, version
+# and imports.
+foreach(_arch i686 x86_64)
+  if(_arch STREQUAL i686)
+    set(_exe ${ZW_WINDOWS_PROGRAM})
+    set(_name windows_program)
+  else()
+    set(_exe ${ZW_WINDOWS_BUILD_X86_64}/zorvikware.exe)
+    set(_name windows_program_x86_64)
+  endif()
+  add_test(NAME ${_name}_file
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_program_file.sh ${_exe} ${_arch}
+                   ${PROJECT_SOURCE_DIR}/shell/zorvikware.manifest)
+  add_test(NAME ${_name}_imports
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_imports.sh ${_exe} ${CMAKE_CURRENT_SOURCE_DIR}/imports.txt)
+  set_tests_properties(${_name}_file ${_name}_imports PROPERTIES SKIP_RETURN_CODE 77)
+endforeach()
 
 # The real zorvikware.exe driven with clicks under Wine; its screenshots stay
 # in windows-program-run/shots.
@@ -35,15 +40,13 @@ add_test(NAME windows_program_under_wine
          COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/with_xvfb.sh
                  bash ${CMAKE_CURRENT_SOURCE_DIR}/program_wine.sh ${ZW_WINDOWS_PROGRAM} ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/windows-program-run $<TARGET_FILE:picture_on_screen>)
-set_tests_properties(windows_program_under_wine PROPERTIES
-                     FIXTURES_REQUIRED windows_program SKIP_RETURN_CODE 77 TIMEOUT 600)
+set_tests_properties(windows_program_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
 # The Windows program's unattended install under Wine.
 add_test(NAME windows_unattended_under_wine
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/unattended_wine.sh ${ZW_WINDOWS_PROGRAM} ${PROJECT_SOURCE_DIR}
                  ${CMAKE_CURRENT_BINARY_DIR}/unattended-wine)
-set_tests_properties(windows_unattended_under_wine PROPERTIES
-                     SKIP_RETURN_CODE 77 TIMEOUT 600 FIXTURES_REQUIRED windows_program)
+set_tests_properties(windows_unattended_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
 if(NOT ZW_LOGIC_ONLY)
   add_test(NAME install_layout

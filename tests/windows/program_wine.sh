@@ -13,7 +13,7 @@
 # and, after run 2, in Wine's INF store. The screenshots stay in WORK/shots.
 #
 # usage: program_wine.sh EXE TOP WORK PICTURE_TOOL
-#   EXE           zorvikware.exe of the full Windows build
+#   EXE           the 32-bit zorvikware.exe of the full Windows build
 #   TOP           the source tree
 #   WORK          a folder of this test's own; emptied first
 #   PICTURE_TOOL  picture_on_screen of the Linux build
@@ -59,7 +59,7 @@ remove_server_folder() {
 }
 trap cleanup EXIT
 
-[ -f "$exe" ] || skip "no $exe (the Windows build had no prefix of FLTK, libzip and libpng)"
+[ -f "$exe" ] || skip "no $exe (scripts/windows-build.sh builds it from a prefix of FLTK, libzip and libpng)"
 for tool in wine wineserver; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
 done
@@ -75,7 +75,8 @@ mkdir -p "$shots" "$work/home" "$work/cwd" "$work/pam" || fail "cannot make $wor
 
 # ---------------------------------------------------------------- the scene
 
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all HOME=$work/home
+# A 32-bit Windows, as the 32-bit program meets on XP, Vista or 7 of 32 bits.
+export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all HOME=$work/home
 # No Mono or Gecko install prompts and no menu entries.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME

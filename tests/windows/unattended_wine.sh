@@ -8,7 +8,7 @@
 # server), where it must join that console to print.
 #
 # usage: unattended_wine.sh EXE TOP WORK
-#   EXE   a built zorvikware.exe
+#   EXE   a built 32-bit zorvikware.exe (run in a 32-bit Wine prefix)
 #   TOP   the source tree (payload_files/, scripts/, tests/windows/wine_run.sh)
 #   WORK  a folder of this test's own; emptied first, the Wine prefix lands in it
 # Exits with 77 (skipped) when Wine or EXE is missing.
@@ -27,7 +27,7 @@ fail() {
     exit 1
 }
 
-[ -f "$exe" ] || skip "no Windows program $exe (the windows_program test builds it)"
+[ -f "$exe" ] || skip "no Windows program $exe (scripts/windows-build.sh builds it)"
 for tool in wine wineserver; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
 done
@@ -38,7 +38,7 @@ done
 rm -rf "$work"
 mkdir -p "$work" || fail "cannot make $work"
 prefix=$work/prefix
-wine_run() { sh "$top/tests/windows/wine_run.sh" "$prefix" "$@"; }
+wine_run() { ZW_WINE_ARCH=win32 sh "$top/tests/windows/wine_run.sh" "$prefix" "$@"; }
 wine_run --init || fail "no Wine prefix"
 drive=$prefix/drive_c
 mkdir -p "$drive/lab" && cp "$exe" "$drive/lab/zorvikware.exe" || fail "cannot copy $exe"
@@ -140,7 +140,7 @@ grep -qx '"C:/windows/" is not an Arduino 0022 or 1.0-rc1 folder.' "$work/err" |
 # it joins its parent's console. Wine shows a console window only with a
 # display, so this part runs on an X server of its own.
 gcc=
-for c in x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-gcc; do
+for c in i686-w64-mingw32-gcc-posix i686-w64-mingw32-gcc; do
     command -v "$c" >/dev/null && gcc=$c && break
 done
 [ -n "$gcc" ] || fail "no MinGW-w64 C compiler for the console host"
@@ -148,7 +148,7 @@ done
     fail "cannot build the console host"
 cat >"$work/console.sh" <<'SCRIPT'
 prefix=$1 command=$2 screen=$3
-export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all HOME="$prefix.home"
+export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all HOME="$prefix.home"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 wine 'C:\lab\console_host.exe' "$command" "$screen" </dev/null >/dev/null 2>&1
 status=$?

@@ -10,7 +10,8 @@ case $prefix in
     /*) ;;
     *) prefix=$(pwd)/$prefix ;;
 esac
-export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
+# The 32-bit Windows of the shipped program unless ZW_WINE_ARCH says win64.
+export WINEPREFIX="$prefix" WINEARCH=${ZW_WINE_ARCH:-win32} WINEDEBUG=-all
 # Wine links the user's documents and other folders to $HOME and puts menu
 # entries below it: a home of its own beside the prefix keeps all that in the
 # build folder.
