@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "arduino/recognise.h"
+#include "install/library_selection.h"
 #include "payload/message.h"
 #include "shell/console.h"
 
@@ -87,10 +88,10 @@ static void print_help(void)
            supported_versions_text());
     if (native_windows_style)
         printf("Each option may also be written with \"/\" for \"--\": /install FOLDER.\n");
+    char names[8192];
+    library_names(names, sizeof names);
     printf("\nExit status: 0 done, 1 the install or the driver step failed, 2 bad usage.\n"
-           "The optional libraries: ");
-    print_library_names(stdout);
-    printf("\n");
+           "The optional libraries: %s\n", names);
 }
 
 /* ---- Public operations ---- */
@@ -193,14 +194,14 @@ int run_command_line(int argc, char **argv)
     default:
         break;
     }
-    if (choose_libraries(line.libraries) < 0) {
-        fprintf(stderr, "zorvikware: %s The libraries are: ", failure_message());
-        print_library_names(stderr);
-        fprintf(stderr, ".\n");
+    if (select_libraries(line.libraries) < 0) {
+        char names[8192];
+        library_names(names, sizeof names);
+        fprintf(stderr, "zorvikware: %s The libraries are: %s.\n", failure_message(), names);
         return EXIT_USAGE;
     }
     if (line.action == RUN_LIST)
-        return unattended_list(line.folder);
+        return unattended_list(line.folder) < 0 ? EXIT_FAILED : EXIT_DONE;
     unattended_output output = line.quiet ? OUTPUT_QUIET : output_is_terminal() ? OUTPUT_PROGRESS : OUTPUT_LINES;
-    return unattended_install(line.folder, line.driver, output);
+    return unattended_install(line.folder, line.driver, output) < 0 ? EXIT_FAILED : EXIT_DONE;
 }

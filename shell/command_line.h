@@ -4,7 +4,10 @@
 #define ZW_SHELL_COMMAND_LINE_H
 
 #include "install/unattended.h"
-#include "payload/writer.h"
+#include "payload/limits.h"
+
+// The program's exit statuses.
+enum { EXIT_DONE = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
 
 enum command_action { RUN_WINDOW, RUN_INSTALL, RUN_LIST, RUN_HELP, RUN_VERSION };
 
