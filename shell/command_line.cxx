@@ -95,7 +95,7 @@ static char lower_ascii(char c)
     return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
 }
 
-// True when the first length characters of a are all of b.
+// True when b is the first length characters of a, with any_case letter case aside.
 static bool same_text(const char *a, const char *b, size_t length, bool any_case)
 {
     if (strlen(b) != length)
@@ -161,20 +161,30 @@ static bool is_toolkit_option(const char *arg)
     return arg[0] == '-' && arg[1] && arg[1] != '-';
 }
 
-// The commands with their values: "--install FOLDER or --list FOLDER".
-static void join_commands(char *out, size_t size)
+// Appends item number index (from 0) of count to a list in out: "a",
+// "a or b", "a, b or c".
+static void append_item(char *out, size_t size, int index, int count, const char *item)
+{
+    size_t used = strlen(out);
+    snprintf(out + used, size - used, "%s%s", index == 0 ? "" : index == count - 1 ? " or " : ", ", item);
+}
+
+static bool command_takes(const struct option_row *command, const struct option_row *setting);
+
+// The commands, with their values when with_value is set, that take setting
+// (any, when it is NULL), as a list: "--install FOLDER or --list FOLDER".
+static void list_commands(char *out, size_t size, const struct option_row *setting, bool with_value)
 {
     out[0] = '\0';
-    int count = 0, total = 0;
+    int count = 0, index = 0;
     for (const struct option_row &row : options)
-        total += row.kind == OPTION_COMMAND;
+        count += row.kind == OPTION_COMMAND && (!setting || command_takes(&row, setting));
     for (const struct option_row &row : options) {
-        if (row.kind != OPTION_COMMAND)
+        if (row.kind != OPTION_COMMAND || (setting && !command_takes(&row, setting)))
             continue;
-        count++;
-        size_t used = strlen(out);
-        snprintf(out + used, size - used, "%s--%s %s", count == 1 ? "" : count == total ? " or " : ", ", row.name,
-                 row.value);
+        char item[64];
+        snprintf(item, sizeof item, "--%s%s%s", row.name, with_value ? " " : "", with_value ? row.value : "");
+        append_item(out, size, index++, count, item);
     }
 }
 
@@ -226,11 +236,11 @@ static const char *choice_of(const struct option_row *row, const char *value, bo
 static void refuse_choice(const struct option_row *row, const char *value)
 {
     char set[128] = "";
-    for (const char *const *choice = row->choices; *choice; choice++) {
-        size_t used = strlen(set);
-        snprintf(set + used, sizeof set - used, "%s%s", choice == row->choices ? "" : choice[1] ? ", " : " or ",
-                 *choice);
-    }
+    int count = 0;
+    while (row->choices[count])
+        count++;
+    for (int k = 0; k < count; k++)
+        append_item(set, sizeof set, k, count, row->choices[k]);
     set_failure_message("--%s takes %s, not \"%s\".", row->name, set, value);
 }
 
@@ -491,7 +501,7 @@ int parse_command_line(int argc, char **argv, bool windows_style, struct command
     }
     if (!command) {
         char commands[256];
-        join_commands(commands, sizeof commands);
+        list_commands(commands, sizeof commands, NULL, true);
         set_failure_message("Give %s.", commands);
         return -1;
     }
@@ -506,13 +516,8 @@ int parse_command_line(int argc, char **argv, bool windows_style, struct command
     for (const struct option_row &row : options) {
         if ((row.kind == OPTION_SETTING || row.kind == OPTION_FLAG) && out->values[row_index(&row)] &&
             !command_takes(command, &row)) {
-            char takers[256] = "";
-            for (const struct option_row &other : options) {
-                if (other.kind != OPTION_COMMAND || !command_takes(&other, &row))
-                    continue;
-                size_t used = strlen(takers);
-                snprintf(takers + used, sizeof takers - used, "%s--%s", used ? " or " : "", other.name);
-            }
+            char takers[256];
+            list_commands(takers, sizeof takers, &row, false);
             set_failure_message("--%s goes with %s, not with --%s.", row.name, takers, command->name);
             return -1;
         }
