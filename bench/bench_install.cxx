@@ -4,15 +4,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <FL/Fl_Check_Browser.H>
-
 #include "arduino/recognise.h"
-#include "install/library_page.h"
+#include "install/library_selection.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "payload/message.h"
 #include "shell/process_tuning.h"
-#include "shell/wizard.h"
 
 int main(int argc, char **argv)
 {
@@ -27,10 +24,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "bench_install: %s holds no supported Arduino release\n", root);
         return 1;
     }
-    // The ticks live in the library list; a list that is never shown needs no display.
-    library_list = new Fl_Check_Browser(0, 0, 200, 180);
-    fill_library_list();
-    library_list->check_all();
+    select_all_libraries();
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
         if (install_entry(root, i) < 0) {
             fprintf(stderr, "bench_install: entry %s: %s\n", payload_names[i], failure_message());

@@ -10,19 +10,6 @@ uintptr_t driver_parent_window = 0;
 
 /* ---- Local operations ---- */
 
-static char upper_ascii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
-}
-
-static bool same_any_case(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++)
-        if (upper_ascii(*a) != upper_ascii(*b))
-            return false;
-    return *a == *b;
-}
-
 // Reads an ID list property; false unless it is a multi-string list. The
 // buffer is cleared first and its two bytes after the read area stay zero, so
 // a list the system left unterminated ends with its own bytes, never running
@@ -38,14 +25,6 @@ static bool read_id_list(device_list list, const device_entry *device, device_pr
 }
 
 /* ---- Public operations ---- */
-
-bool id_list_contains(const char *list, const char *id)
-{
-    for (const char *at = list; *at; at += strlen(at) + 1)
-        if (same_any_case(at, id))
-            return true;
-    return false;
-}
 
 int mark_for_reinstall(device_list list, const device_entry *device)
 {

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "driver/id_list.h"
 #include "driver/platform.h"
 
 enum {
@@ -28,7 +29,5 @@ int update_installed_infs(void);
 int update_devices_for_id(const char *inf_path, const char *hardware_id);
 // Sets the reinstall flag of a detached device; 1 when it was marked, else 0.
 int mark_for_reinstall(device_list list, const device_entry *device);
-// True when a string of the multi-string list equals id, letter case aside.
-bool id_list_contains(const char *list, const char *id);
 
 #endif

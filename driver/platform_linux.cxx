@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver_update.h"
+#include "driver/id_list.h"
 #include "driver/inf_reader.h"
 
 #ifndef ZW_USB_DEVICES_ROOT

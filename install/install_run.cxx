@@ -1,42 +1,24 @@
 #include "install/install_run.h"
 
-#include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Progress.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Wizard.H>
 
 #include "arduino/folder_page.h"
-#include "driver/admin.h"
+#include "install/advice.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
-#include "shell/pages.h"
 #include "shell/wizard.h"
 
 int install_position = 0;
 
 /* ---- Local operations ---- */
-
-// Rebuilt on each failure; the message box shows it until the program ends.
-static char advice[1024];
-
-// Appends to advice, cut so that the whole stays within the buffer.
-static void append_advice(const char *format, ...) ZW_PRINTF(1, 2);
-static void append_advice(const char *format, ...)
-{
-    size_t used = strlen(advice);
-    if (used + 1 >= sizeof advice)
-        return;
-    va_list args;
-    va_start(args, format);
-    vsnprintf(advice + used, sizeof advice - used, format, args);
-    va_end(args);
-}
 
 static double step_delay(void)
 {
@@ -44,26 +26,6 @@ static double step_delay(void)
 }
 
 /* ---- Public operations ---- */
-
-const char *failure_advice(void)
-{
-    advice[0] = '\0';
-    if (is_administrator())
-        append_advice("%s\n\nThe files or directories may have write permissions blocked or may be stored on a "
-                      "read-only disc or network drive.  Please try installing on a fresh copy of Arduino in "
-                      "your directory.\n",
-                      failure_message());
-    else
-        append_advice("%s\n\nYou may need to run this installer with administrator access to install all "
-                      "files.  Please right click on this program and select \"Run as Administrator\"\n",
-                      failure_message());
-    append_advice("\nPlease make sure you do not have a copy of Arduino running, as this can block writing to "
-                  "certain files.\n");
-    if (antivirus_hint)
-        append_advice("\nAnti-virus software can sometimes falsely interfere with writing this type of file.  If "
-                      "you are running an anti-virus program, you may need to temporarily disable it.\n");
-    return advice;
-}
 
 void on_install(Fl_Widget *widget, void *data)
 {
@@ -117,5 +79,11 @@ void install_failed(void *data)
 {
     install_cancel_button->activate();
     status_line->label("ERROR !!!");
-    show_install_advice(failure_advice());
+    // The advice can be longer than the message box holds: it takes the box's
+    // place, wrapped at its edge, with a scroll bar when it needs one.
+    advice_display->buffer()->text(failure_advice());
+    message_box->label("");
+    message_box->hide();
+    advice_display->scroll(0, 0);
+    advice_display->show();
 }

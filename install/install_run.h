@@ -1,4 +1,5 @@
-// The install run: one payload entry per timeout, progress and failure advice.
+// The install run on the install page: one payload entry per timeout, the
+// progress, and the failure advice (install/advice.h) in the page's place.
 #ifndef ZW_INSTALL_INSTALL_RUN_H
 #define ZW_INSTALL_INSTALL_RUN_H
 
@@ -11,7 +12,5 @@ void on_install(Fl_Widget *widget, void *data);
 void install_step(void *data);
 void install_finished(void *data);
 void install_failed(void *data);
-// The advice shown after a failure, built from the message buffer.
-const char *failure_advice(void);
 
 #endif

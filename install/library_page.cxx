@@ -9,6 +9,7 @@
 #include <FL/Fl_Round_Button.H>
 
 #include "install/library_page.h"
+#include "install/library_selection.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "shell/png_image.h"
@@ -27,6 +28,14 @@ static int cached_line = 0;
 static png_image *library_picture = NULL;
 static char description_text[MAX_DESCRIPTION + 1];
 
+// The ticks as they stand become the selection that the install reads.
+static void select_ticked_libraries(void)
+{
+    int count = library_list->nitems();
+    for (int line = 1; line <= count; line++)
+        select_library(library_list->text(line), library_list->checked(line) != 0);
+}
+
 void fill_library_list(void)
 {
     cached_name[0] = '\0';
@@ -36,6 +45,7 @@ void fill_library_list(void)
         if (optional_library_name(payload_names[i], name) > 0 && library_line(name) == 0)
             library_list->add(name, 0);
     }
+    select_ticked_libraries();
 }
 
 int library_line(const char *name)
@@ -54,12 +64,6 @@ int library_line(const char *name)
         }
     }
     return 0;
-}
-
-bool library_selected(const char *name)
-{
-    int line = library_line(name);
-    return line > 0 && library_list->checked(line) != 0;
 }
 
 void show_library_details(int index)
@@ -111,6 +115,7 @@ void show_library_details(int index)
 
 void on_library_list_change(Fl_Widget *widget, void *data)
 {
+    select_ticked_libraries();
     int ticked = library_list->nchecked();
     int total = library_list->nitems();
     none_button->value(ticked == 0 ? 1 : 0);
@@ -124,6 +129,7 @@ void on_all_libraries(Fl_Widget *widget, void *data)
         return;
     none_button->value(0);
     library_list->check_all();
+    select_ticked_libraries();
 }
 
 void on_no_libraries(Fl_Widget *widget, void *data)
@@ -132,4 +138,5 @@ void on_no_libraries(Fl_Widget *widget, void *data)
         return;
     all_button->value(0);
     library_list->check_none();
+    select_ticked_libraries();
 }

@@ -5,12 +5,11 @@
 
 class Fl_Widget;
 
-// Lists every optional library folder of the catalogue once, unticked.
+// Lists every optional library folder of the catalogue once, unticked. The
+// page's handlers keep the library selection equal to the ticks.
 void fill_library_list(void);
 // Line number (from 1) of the library called name, or 0.
 int library_line(const char *name);
-// True when name is a listed library and its line is ticked.
-bool library_selected(const char *name);
 // Shows name, picture and description of the line with zero-based index.
 void show_library_details(int index);
 

@@ -7,14 +7,13 @@
 #include "arduino/recognise.h"
 #include "install/board_list.h"
 #include "install/class_archive.h"
-#include "install/library_page.h"
+#include "install/library_selection.h"
 #include "payload/catalogue.h"
 #include "payload/safe_file.h"
 #include "payload/message.h"
 #include "payload/writer.h"
 
 bool antivirus_hint = false;
-bool (*library_chosen)(const char *name) = library_selected;
 
 /* ---- Local operations ---- */
 
@@ -97,7 +96,7 @@ static int place_optional_library(struct entry_plan *plan, const char *name)
     char library[256];
     if (optional_library_name(name, library) == 0)
         return skip(plan, "not a library of the library page");
-    if (!library_chosen(library))
+    if (!library_selected(library))
         return skip(plan, "library not chosen");
     return place(plan, ENTRY_WRITTEN, "LIBRARY_SUBDIR", rest);
 }

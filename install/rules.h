@@ -4,15 +4,11 @@
 
 #include <stddef.h>
 
-#include "payload/writer.h"
+#include "payload/limits.h"
 
 // Set while an entry that anti-virus software may block (a tool, a class) is
 // being installed; read by the failure advice.
 extern bool antivirus_hint;
-
-// Which optional libraries the install takes: the library page's ticks unless
-// the unattended install puts its own choice here.
-extern bool (*library_chosen)(const char *name);
 
 enum entry_action { ENTRY_SKIPPED, ENTRY_WRITTEN, ENTRY_PATCHED, ENTRY_MERGED, ENTRY_REMOVED };
 

@@ -6,7 +6,7 @@
 
 #include <stdio.h>
 
-#include "payload/writer.h"
+#include "payload/limits.h"
 
 // How a file is written: in place where that is safe, or always whole (old
 // or new after any single fault), or whole unless its folder takes no new file.

@@ -3,8 +3,7 @@
 #ifndef ZW_PAYLOAD_WRITER_H
 #define ZW_PAYLOAD_WRITER_H
 
-// The longest path the writer builds (a 260-byte buffer with its terminator).
-enum { MAX_PATH_CHARS = 259 };
+#include "payload/limits.h"
 
 bool dir_exists(const char *path);
 // 0 when the folder path exists at the end, -1 and a message otherwise.

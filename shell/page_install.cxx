@@ -11,10 +11,6 @@
 #include "shell/pages.h"
 #include "shell/wizard.h"
 
-Fl_Text_Display *advice_display = NULL;
-
-static Fl_Text_Buffer *advice_buffer = NULL;
-
 Fl_Group *build_install_page(void)
 {
     Fl_Group *page = new Fl_Group(0, 0, 500, 360);
@@ -41,9 +37,8 @@ Fl_Group *build_install_page(void)
     install_cancel_button->callback(on_quit);
     // The advice can be longer than the message box holds; it takes the
     // box's place, wrapped at its edge, with a scroll bar when it needs one.
-    advice_buffer = new Fl_Text_Buffer();
     advice_display = new Fl_Text_Display(64, 136, 372, 160);
-    advice_display->buffer(advice_buffer);
+    advice_display->buffer(new Fl_Text_Buffer());
     advice_display->box(FL_FLAT_BOX);
     advice_display->color(FL_BACKGROUND_COLOR);
     advice_display->textfont(FL_HELVETICA);
@@ -53,13 +48,4 @@ Fl_Group *build_install_page(void)
 
     page->end();
     return page;
-}
-
-void show_install_advice(const char *text)
-{
-    advice_buffer->text(text);
-    message_box->label("");
-    message_box->hide();
-    advice_display->scroll(0, 0);
-    advice_display->show();
 }

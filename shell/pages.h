@@ -7,7 +7,6 @@
 class Fl_Button;
 class Fl_Group;
 class Fl_Image;
-class Fl_Text_Display;
 
 // The corner picture of every header; obtained once after the welcome page.
 extern Fl_Image *corner_picture;
@@ -21,11 +20,6 @@ Fl_Group *build_final_page(void);
 
 // Text that starts at the top left inside its box and wraps at its right edge.
 const Fl_Align wrap_align = FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
-
-// The install page's advice after a failure: in the message box's place,
-// wrapped and scrollable, so that every line of it can be read.
-extern Fl_Text_Display *advice_display;
-void show_install_advice(const char *text);
 
 // Header band, title, subtitle, corner picture and separator of pages 2 to 6.
 void make_header(const char *title, const char *subtitle);

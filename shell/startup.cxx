@@ -42,6 +42,7 @@ Fl_Progress *progress_bar = NULL;
 Fl_Button *install_back_button = NULL;
 Fl_Button *install_button = NULL;
 Fl_Button *install_cancel_button = NULL;
+Fl_Text_Display *advice_display = NULL;
 
 uintptr_t main_window_handle = 0;
 

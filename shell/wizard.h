@@ -13,6 +13,7 @@ class Fl_File_Browser;
 class Fl_Group;
 class Fl_Progress;
 class Fl_Round_Button;
+class Fl_Text_Display;
 class Fl_Widget;
 class Fl_Window;
 class Fl_Wizard;
@@ -52,6 +53,8 @@ extern Fl_Progress *progress_bar;
 extern Fl_Button *install_back_button;
 extern Fl_Button *install_button;
 extern Fl_Button *install_cancel_button;
+// Hidden until a failure: then the advice shows here, in the message box's place.
+extern Fl_Text_Display *advice_display;
 
 // The native handle of the shown window (an HWND on Windows, an X window id
 // elsewhere); the parent of the driver update's dialogs.

@@ -16,6 +16,7 @@
 #include <FL/Fl_Wizard.H>
 
 #include "driver/driver_page.h"
+#include "driver/driver_steps.h"
 #include "driver/inf.h"
 #include "driver/platform.h"
 #include "fake_platform.h"

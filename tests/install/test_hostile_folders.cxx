@@ -11,14 +11,13 @@
 #include <functional>
 #include <string>
 
-#include <FL/Fl_Check_Browser.H>
 #include <gtest/gtest.h>
 
 #include "arduino/recognise.h"
+#include "install/library_selection.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "payload/message.h"
-#include "shell/wizard.h"
 #include "test_support.h"
 
 namespace {
@@ -99,8 +98,7 @@ void replace_with_link(const std::string &path, const std::string &target)
 
 TEST(HostileFolders, NothingLeavesTheArduinoFolder)
 {
-    build_wizard();
-    library_list->check_all();
+    select_all_libraries();
     const std::string keywords = bytes_of("0022/keywords.txt");
     const hostile_case cases[] = {
         {"hardware is a link to a folder outside",

@@ -25,15 +25,14 @@
 #include <string>
 #include <vector>
 
-#include <FL/Fl_Check_Browser.H>
 #include <gtest/gtest.h>
 
 #include "arduino/recognise.h"
+#include "install/library_selection.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "payload/file_ops.h"
 #include "payload/message.h"
-#include "shell/wizard.h"
 #include "test_support.h"
 
 namespace {
@@ -380,8 +379,7 @@ TEST(InstallFaults, EveryFaultLeavesOldOrNewAndNothingOutside)
     struct stat shm;
     if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0)
         setenv("TMPDIR", "/dev/shm", 1);
-    build_wizard();
-    library_list->check_all();
+    select_all_libraries();
 
     // The template: a sample 0022 folder with a board list of other boards
     // and an earlier install's line, and beside it a folder outside.

@@ -11,9 +11,9 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Check_Browser.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Progress.H>
+#include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
@@ -23,12 +23,11 @@
 
 #include "arduino/folder_page.h"
 #include "driver/admin.h"
+#include "install/advice.h"
 #include "install/install_run.h"
-#include "install/library_page.h"
 #include "install/rules.h"
 #include "install_fixture.h"
 #include "payload/message.h"
-#include "shell/pages.h"
 #include "shell/wizard.h"
 
 namespace {
@@ -52,7 +51,7 @@ void make_jar(const temp_dir &dir)
 }
 
 // Builds and shows the wizard on its install page, with the folder as the
-// recognised Arduino folder and every optional library ticked.
+// recognised Arduino folder and every optional library ticked with the All button.
 void open_install_page(const std::string &root)
 {
     build_wizard();
@@ -60,7 +59,8 @@ void open_install_page(const std::string &root)
     make_tree(root + "zw-0022/");
     recognise_arduino_folder(root.c_str());
     snprintf(arduino_folder, sizeof arduino_folder, "%s", root.c_str());
-    library_list->check_all();
+    all_button->value(1);
+    all_button->do_callback();
     wizard->value(install_button->parent());
 }
 

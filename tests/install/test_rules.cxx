@@ -6,30 +6,20 @@
 #include <string>
 #include <vector>
 
-#include <FL/Fl_Check_Browser.H>
 #include <gtest/gtest.h>
 
-#include "install/library_page.h"
+#include "install/library_selection.h"
 #include "install/rules.h"
 #include "install_fixture.h"
 #include "payload/message.h"
 #include "payload/safe_file.h"
-#include "shell/wizard.h"
 
 namespace {
 
-// The library ticks live in the library page's list, so the wizard is built
-// once (under a display) and only "Servo" is ticked.
+// Of the optional libraries only "Servo" is selected.
 struct RulesTest : ::testing::Test {
     temp_dir dir;
-    static void SetUpTestSuite()
-    {
-        build_wizard();
-        ASSERT_GT(library_line("Servo"), 0);
-        ASSERT_GT(library_line("Keypad"), 0);
-        library_list->check_none();
-        library_list->checked(library_line("Servo"), 1);
-    }
+    static void SetUpTestSuite() { ASSERT_EQ(select_libraries("Servo"), 0); }
 };
 
 // An archive made by the zip tool, with the manifest only.

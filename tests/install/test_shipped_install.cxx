@@ -14,7 +14,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Check_Browser.H>
+#include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Window.H>
@@ -60,7 +60,7 @@ void make_sample_arduino(const temp_dir &dir, const std::string &tag)
     ASSERT_EQ(status, 0);
 }
 
-// Built once per process: the library ticks live in the library page's list.
+// Built once per process, for the install through the window.
 void ensure_wizard(void)
 {
     static bool built = false;
@@ -76,7 +76,9 @@ struct ShippedInstall : ::testing::TestWithParam<const char *> {
         if (find_payload_entry((std::string(GetParam()) + "/WINDOWS/directory_criteria.txt").c_str()) < 0)
             GTEST_SKIP() << "the shipped payload does not hold release " << GetParam() << " yet";
         ensure_wizard();
-        library_list->check_all();
+        // As the All button on the library page ticks them.
+        all_button->value(1);
+        all_button->do_callback();
     }
     void TearDown() override { file_ops = real_file_ops; }
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "install/library_page.h"
+#include "install/library_selection.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
 

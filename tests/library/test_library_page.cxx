@@ -18,6 +18,7 @@
 #include <FL/x.H>
 
 #include "install/library_page.h"
+#include "install/library_selection.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
 #include "test_support.h"
@@ -109,8 +110,10 @@ TEST_F(library_page_test, line_lookup_and_selection_follow_names_exactly)
     for (auto &c : lines)
         EXPECT_EQ(c.line, library_line(c.name)) << c.name;
 
+    // Ticked as a click ticks: the list's callback follows each change.
     library_list->checked(2, 1);
     library_list->checked(4, 1);
+    library_list->do_callback();
     struct {
         const char *name;
         bool selected;
@@ -118,9 +121,11 @@ TEST_F(library_page_test, line_lookup_and_selection_follow_names_exactly)
                       {"Beacon", false}, {"Orphan", false}, {"Crawl", false}, {"Drift", true}};
     for (auto &c : selections)
         EXPECT_EQ(c.selected, library_selected(c.name)) << c.name;
-    // Ticks are read as they stand at the moment of asking.
+    // The selection follows every change of the ticks.
     library_list->checked(4, 0);
+    library_list->do_callback();
     EXPECT_FALSE(library_selected("Drift"));
+    EXPECT_TRUE(library_selected("Alpha"));
 }
 
 TEST_F(library_page_test, details_lay_out_the_column_by_the_picture_height)
@@ -217,8 +222,10 @@ TEST_F(library_page_test, all_and_none_buttons)
     click(all_button); // on: every line ticked, None off
     EXPECT_EQ(1, all_button->value());
     EXPECT_EQ(count, library_list->nchecked());
-    for (int i = 1; i <= count; i++)
+    for (int i = 1; i <= count; i++) {
         EXPECT_EQ(1, library_list->checked(i)) << i;
+        EXPECT_TRUE(library_selected(library_list->text(i))) << i;
+    }
     // Ticking through the button does not run the list's callback.
     EXPECT_EQ(shown, name_box->label());
 
@@ -231,6 +238,8 @@ TEST_F(library_page_test, all_and_none_buttons)
     EXPECT_EQ(1, none_button->value());
     EXPECT_EQ(0, all_button->value());
     EXPECT_EQ(0, library_list->nchecked());
+    for (int i = 1; i <= count; i++)
+        EXPECT_FALSE(library_selected(library_list->text(i))) << i;
 
     click(none_button); // off: nothing else happens
     EXPECT_EQ(0, none_button->value());
@@ -293,6 +302,7 @@ TEST_F(library_page_test, clicks_on_lines_tick_them_and_show_their_details)
         click_line(line);
         EXPECT_EQ(line, library_list->value());
         EXPECT_EQ(1, library_list->checked(line)) << line;
+        EXPECT_TRUE(library_selected(library_list->text(line))) << line;
         EXPECT_EQ(library_list->text(line), name_box->label()) << line;
         EXPECT_EQ(0, none_button->value());
         EXPECT_EQ(line == count ? 1 : 0, all_button->value()) << line;
@@ -303,6 +313,7 @@ TEST_F(library_page_test, clicks_on_lines_tick_them_and_show_their_details)
     EXPECT_EQ(0, library_list->nchecked());
     EXPECT_EQ(1, none_button->value());
     EXPECT_EQ(0, all_button->value());
+    EXPECT_FALSE(library_selected(library_list->text(1)));
 
     // The All button by a real click.
     click_at(36 + 8, 74 + 8);

@@ -11,9 +11,11 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Check_Browser.H>
 #include <FL/Fl_Image.H>
+#include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Window.H>
 
 #include "install/library_page.h"
+#include "install/library_selection.h"
 #include "payload/catalogue.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
@@ -47,7 +49,9 @@ TEST(shipped_library_page, lists_the_optional_libraries_and_fits_their_details)
             expected.assign((const char *)payload_data[description], payload_sizes[description]);
         EXPECT_EQ(expected, description_box->label()) << name;
     }
-    library_list->check_all();
+    // The All button ticks every line, and the install takes each.
+    all_button->value(1);
+    all_button->do_callback();
     for (int line = 1; line <= count; line++)
         EXPECT_TRUE(library_selected(library_list->text(line)));
 }

@@ -13,7 +13,9 @@ random_display() {
 }
 for attempt in 1 2 3 4 5 6 7 8; do
     number=$(random_display)
-    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$work/log" 2>&1 &
+    # -noreset: the server stays as it is when its last client goes, so a
+    # program started right after another ended does not meet it resetting.
+    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/log" 2>&1 &
     server=$!
     i=0
     while kill -0 $server 2>/dev/null; do

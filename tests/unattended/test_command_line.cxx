@@ -1,9 +1,12 @@
 // How the command line is read: which lines are ours, the folder as the
-// install takes it, and the Windows spellings.
+// install takes it, the Windows spellings, and the toolkit's options with
+// their values as the toolkit's own argument reader takes them.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <FL/Fl.H>
 
 #include "payload/message.h"
 #include "shell/command_line.h"
@@ -12,89 +15,146 @@ namespace {
 
 struct parsed {
     int result;
-    command_action action;
-    std::string folder, libraries;
-    driver_mode driver;
+    std::string command;  // "" for the window
+    std::string folder, libraries, driver;
     bool quiet;
     std::string message;  // of a refused line
 };
 
-parsed parse(std::vector<std::string> args, bool windows_style)
+std::vector<char *> argv_of(std::vector<std::string> &args)
 {
-    args.insert(args.begin(), "zorvikware");
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
+    return argv;
+}
+
+parsed parse(std::vector<std::string> args, bool windows_style)
+{
+    args.insert(args.begin(), "zorvikware");
+    std::vector<char *> argv = argv_of(args);
     set_failure_message("%s", "");
     struct command_line line;
     int result = parse_command_line((int)args.size(), argv.data(), windows_style, &line);
-    return {result, line.action, line.folder, line.libraries ? line.libraries : "", line.driver, line.quiet,
+    const char *command = command_name(&line);
+    return {result,
+            command ? command : "",
+            line.folder,
+            option_value(&line, "libraries"),
+            option_value(&line, "driver"),
+            option_value(&line, "quiet") != nullptr,
             failure_message()};
+}
+
+std::string shown(const std::vector<std::string> &args, bool windows_style)
+{
+    std::string text;
+    for (const std::string &a : args)
+        text += " [" + a + "]";
+    return text + (windows_style ? " on Windows" : "");
 }
 
 }  // namespace
 
 TEST(CommandLine, WhatEachLineAsks)
 {
+    const bool linux = false, windows = true;
+    const std::string window = "";
     const struct {
         std::vector<std::string> args;
         bool windows_style;
         parsed expected;
     } cases[] = {
         // Not ours: the window opens and the toolkit reads its options.
-        {{}, false, {0, RUN_WINDOW, "", "all", DRIVER_SKIP, false, ""}},
-        {{"-geometry", "+10+10", "-scheme", "plastic"}, false, {0, RUN_WINDOW, "", "all", DRIVER_SKIP, false, ""}},
-        {{"/install", "C:\\arduino"}, false, {0, RUN_WINDOW, "", "all", DRIVER_SKIP, false, ""}},
-        {{"install"}, true, {0, RUN_WINDOW, "", "all", DRIVER_SKIP, false, ""}},
+        {{}, linux, {0, window, "", "all", "skip", false, ""}},
+        {{"-geometry", "+10+10", "-scheme", "plastic"}, linux, {0, window, "", "all", "skip", false, ""}},
+        {{"/install", "C:\\arduino"}, linux, {0, window, "", "all", "skip", false, ""}},
+        {{"install"}, windows, {0, window, "", "all", "skip", false, ""}},
+        {{"-help"}, linux, {0, window, "", "all", "skip", false, ""}},
+        // A toolkit option's value is the toolkit's, whatever it looks like.
+        {{"-title", "--help"}, linux, {0, window, "", "all", "skip", false, ""}},
+        {{"-Ti", "--install", "-bg", "-h"}, linux, {0, window, "", "all", "skip", false, ""}},
+        {{"-title", "/?"}, windows, {0, window, "", "all", "skip", false, ""}},
         // Ours.
-        {{"--install", "/home/lab/arduino-0022"}, false,
-         {0, RUN_INSTALL, "/home/lab/arduino-0022/", "all", DRIVER_SKIP, false, ""}},
-        {{"--quiet", "--driver", "install", "--libraries", "A,B", "--install", "a/"}, false,
-         {0, RUN_INSTALL, "a/", "A,B", DRIVER_INSTALL, true, ""}},
-        {{"--list", "x", "--libraries", "none"}, false, {0, RUN_LIST, "x/", "none", DRIVER_SKIP, false, ""}},
-        {{"--install", "x", "--driver", "update"}, false, {0, RUN_INSTALL, "x/", "all", DRIVER_UPDATE, false, ""}},
-        {{"--install", "x", "--driver", "skip"}, false, {0, RUN_INSTALL, "x/", "all", DRIVER_SKIP, false, ""}},
+        {{"--install", "/home/lab/arduino-0022"}, linux,
+         {0, "install", "/home/lab/arduino-0022/", "all", "skip", false, ""}},
+        {{"--quiet", "--driver", "install", "--libraries", "A,B", "--install", "a/"}, linux,
+         {0, "install", "a/", "A,B", "install", true, ""}},
+        {{"--list", "x", "--libraries", "none"}, linux, {0, "list", "x/", "none", "skip", false, ""}},
+        {{"--install", "x", "--driver", "update"}, linux, {0, "install", "x/", "all", "update", false, ""}},
+        // --name=value, for every option with a value.
+        {{"--install=x", "--libraries=none", "--driver=install"}, linux,
+         {0, "install", "x/", "none", "install", false, ""}},
+        {{"--list=a=b"}, linux, {0, "list", "a=b/", "all", "skip", false, ""}},
+        {{"--libraries=", "--list", "x"}, linux, {0, "list", "x/", "", "skip", false, ""}},
         // A folder's text is taken as it is, even when it looks like an option.
-        {{"--install", "--quiet"}, false, {0, RUN_INSTALL, "--quiet/", "all", DRIVER_SKIP, false, ""}},
-        {{"--install", "C:\\lab\\arduino"}, false,
-         {0, RUN_INSTALL, "C:\\lab\\arduino/", "all", DRIVER_SKIP, false, ""}},
-        {{"--help"}, false, {0, RUN_HELP, "", "all", DRIVER_SKIP, false, ""}},
-        {{"--install", "x", "--version"}, false, {0, RUN_VERSION, "", "all", DRIVER_SKIP, false, ""}},
-        // Windows: "/" for "--" and "\" between the folder's components.
-        {{"/install", "C:\\Program Files\\arduino-0022", "/libraries", "none", "/quiet"}, true,
-         {0, RUN_INSTALL, "C:/Program Files/arduino-0022/", "none", DRIVER_SKIP, true, ""}},
-        {{"/list", "D:\\arduino\\"}, true, {0, RUN_LIST, "D:/arduino/", "all", DRIVER_SKIP, false, ""}},
-        {{"--install", "C:\\a", "/driver", "install"}, true,
-         {0, RUN_INSTALL, "C:/a/", "all", DRIVER_INSTALL, false, ""}},
-        {{"/?"}, true, {0, RUN_HELP, "", "all", DRIVER_SKIP, false, ""}},
-        // Refused.
-        {{"--install"}, false, {-1, RUN_WINDOW, "", "all", DRIVER_SKIP, false, "\"--install\" needs a value."}},
-        {{"/list"}, true, {-1, RUN_WINDOW, "", "all", DRIVER_SKIP, false, "\"/list\" needs a value."}},
-        {{"--install", "x", "/quiet"}, false,
-         {-1, RUN_INSTALL, "", "all", DRIVER_SKIP, false, "Unknown argument \"/quiet\"."}},
-        {{"--install", "x", "/install", "y"}, true,
-         {-1, RUN_INSTALL, "", "all", DRIVER_SKIP, false, "\"/install\" is given twice."}},
-        {{"--libraries", "all"}, false,
-         {-1, RUN_WINDOW, "", "all", DRIVER_SKIP, false, "Give --install FOLDER or --list FOLDER."}},
-        {{"--list", "x", "--quiet"}, false,
-         {-1, RUN_LIST, "", "all", DRIVER_SKIP, true, "--quiet goes with --install, not with --list."}},
-        {{"--install", "x", "--driver", "INSTALL"}, false,
-         {-1, RUN_INSTALL, "", "all", DRIVER_SKIP, false, "--driver takes install, skip or update, not \"INSTALL\"."}},
-        {{"--install", std::string(259, 'a')}, false,
-         {-1, RUN_INSTALL, "", "all", DRIVER_SKIP, false,
+        {{"--install", "--quiet"}, linux, {0, "install", "--quiet/", "all", "skip", false, ""}},
+        {{"--install", "C:\\lab\\arduino"}, linux, {0, "install", "C:\\lab\\arduino/", "all", "skip", false, ""}},
+        {{"--help"}, linux, {0, "help", "", "all", "skip", false, ""}},
+        {{"-h"}, linux, {0, "help", "", "all", "skip", false, ""}},
+        {{"-?"}, linux, {0, "help", "", "all", "skip", false, ""}},
+        {{"-geometry", "+0+0", "-h"}, linux, {0, "help", "", "all", "skip", false, ""}},
+        {{"--install", "x", "--version"}, linux, {0, "version", "", "all", "skip", false, ""}},
+        {{"--version", "--help"}, linux, {0, "help", "", "all", "skip", false, ""}},
+        // Windows: "/" for "--" in any case, and "\" between the folder's components.
+        {{"/install", "C:\\Program Files\\arduino-0022", "/libraries", "none", "/quiet"}, windows,
+         {0, "install", "C:/Program Files/arduino-0022/", "none", "skip", true, ""}},
+        {{"/INSTALL", "C:\\a", "/Driver", "Install", "/QUIET"}, windows,
+         {0, "install", "C:/a/", "all", "install", true, ""}},
+        {{"/list", "D:\\arduino\\"}, windows, {0, "list", "D:/arduino/", "all", "skip", false, ""}},
+        {{"/list=D:\\x", "/libraries=HexKeys"}, windows, {0, "list", "D:/x/", "HexKeys", "skip", false, ""}},
+        {{"--install", "C:\\a", "/driver", "install"}, windows, {0, "install", "C:/a/", "all", "install", false, ""}},
+        {{"/?"}, windows, {0, "help", "", "all", "skip", false, ""}},
+        {{"/H"}, windows, {0, "help", "", "all", "skip", false, ""}},
+        {{"-h"}, windows, {0, "help", "", "all", "skip", false, ""}},
+        {{"/Version"}, windows, {0, "version", "", "all", "skip", false, ""}},
+        // Refused: misspelt or unknown words of ours.
+        {{"--instal", "x"}, linux, {-1, window, "", "all", "skip", false, "Unknown option \"--instal\"."}},
+        {{"--install=x", "--colour=red"}, linux, {-1, window, "", "all", "skip", false, "Unknown option \"--colour\"."}},
+        {{"--"}, linux, {-1, window, "", "all", "skip", false, "Unknown option \"--\"."}},
+        {{"--Install", "x"}, linux, {-1, window, "", "all", "skip", false, "Unknown option \"--Install\"."}},
+        {{"/bogus"}, windows, {-1, window, "", "all", "skip", false, "Unknown option \"/bogus\"."}},
+        {{"/Instal", "C:\\a"}, windows, {-1, window, "", "all", "skip", false, "Unknown option \"/Instal\"."}},
+        {{"--install", "x", "/quiet"}, linux,
+         {-1, window, "", "all", "skip", false, "Unexpected argument \"/quiet\"."}},
+        {{"--help", "--bogus"}, linux, {-1, window, "", "all", "skip", false, "Unknown option \"--bogus\"."}},
+        // Refused: values.
+        {{"--install"}, linux, {-1, window, "", "all", "skip", false, "\"--install\" needs a value."}},
+        {{"/list"}, windows, {-1, window, "", "all", "skip", false, "\"/list\" needs a value."}},
+        {{"--quiet=yes", "--install", "x"}, linux,
+         {-1, window, "", "all", "skip", false, "\"--quiet\" takes no value."}},
+        {{"--install", "x", "--driver", "INSTALL"}, linux,
+         {-1, window, "", "all", "skip", false, "--driver takes skip, install or update, not \"INSTALL\"."}},
+        {{"--install", "x", "--driver=maybe"}, linux,
+         {-1, window, "", "all", "skip", false, "--driver takes skip, install or update, not \"maybe\"."}},
+        {{"--install", ""}, linux, {-1, window, "", "all", "skip", false, "The Arduino folder is empty."}},
+        {{"--install="}, linux, {-1, window, "", "all", "skip", false, "The Arduino folder is empty."}},
+        {{"--install", std::string(259, 'a')}, linux,
+         {-1, window, "", "all", "skip", false,
           "The Arduino folder \"" + std::string(259, 'a') + "\" is longer than 258 characters."}},
+        // Refused: how the options go together.
+        {{"--install", "x", "/install", "y"}, windows,
+         {-1, window, "", "all", "skip", false, "\"/install\" is given twice."}},
+        {{"--install", "x", "--list", "y"}, linux,
+         {-1, window, "", "all", "skip", false, "Give either --install or --list, not both."}},
+        {{"--libraries", "all"}, linux,
+         {-1, window, "", "all", "skip", false, "Give --install FOLDER or --list FOLDER."}},
+        {{"--list", "x", "--quiet"}, linux,
+         {-1, window, "", "all", "skip", false, "--quiet goes with --install, not with --list."}},
+        {{"--list", "x", "--driver=skip"}, linux,
+         {-1, window, "", "all", "skip", false, "--driver goes with --install, not with --list."}},
+        {{"--install", "x", "-geometry", "+0+0"}, linux,
+         {-1, window, "", "all", "skip", false, "\"-geometry\" is an option of the window, which --install does not open."}},
+        {{"--install", "x", "y"}, linux, {-1, window, "", "all", "skip", false, "Unexpected argument \"y\"."}},
     };
     for (const auto &c : cases) {
-        std::string shown;
-        for (const std::string &a : c.args)
-            shown += " [" + a + "]";
-        SCOPED_TRACE(shown + (c.windows_style ? " on Windows" : ""));
+        SCOPED_TRACE(shown(c.args, c.windows_style));
         parsed got = parse(c.args, c.windows_style);
         EXPECT_EQ(got.result, c.expected.result);
         EXPECT_EQ(got.message, c.expected.message);
-        EXPECT_EQ(got.action, c.expected.action);
         if (got.result == 0) {
+            EXPECT_EQ(got.command, c.expected.command);
             EXPECT_EQ(got.folder, c.expected.folder);
             EXPECT_EQ(got.libraries, c.expected.libraries);
             EXPECT_EQ(got.driver, c.expected.driver);
@@ -112,4 +172,39 @@ TEST(CommandLine, FolderOfTheLongestLength)
     got = parse({"--install", std::string(258, 'a') + "/"}, false);
     EXPECT_EQ(got.result, 0);
     EXPECT_EQ(got.folder.size(), 259u);
+}
+
+// Which single-dash words take the next argument as their value, against the
+// toolkit's own reader: every start of each of its option names (in two
+// letter cases) and some words that are none of them. Where the toolkit takes
+// "--help" as a value the window opens; otherwise --help is ours.
+TEST(CommandLine, ToolkitOptionsTakeTheValuesTheToolkitTakes)
+{
+    const char *const names[] = {"iconic", "kbd",      "nokbd", "dnd",  "nodnd",       "tooltips",
+                                 "notooltips", "geometry", "display", "xclass", "title", "name",
+                                 "bg2",    "background2", "bg", "background", "fg", "foreground",
+                                 "scheme", "visual"};
+    std::vector<std::string> words = {"help", "h2", "psn_1", "bg3", "titles", "x"};
+    for (const char *name : names) {
+        std::string start;
+        for (const char *c = name; *c; c++) {
+            start += *c;
+            words.push_back(start);
+            words.push_back(std::string(1, (char)toupper(start[0])) + start.substr(1));
+        }
+    }
+    int values = 0;
+    for (const std::string &word : words) {
+        // The toolkit's reader on "-word VALUE": 2 when it took the value.
+        std::vector<std::string> args = {"zorvikware", "-" + word, "1x1+0+0"};
+        std::vector<char *> argv = argv_of(args);
+        int at = 1;
+        bool takes_value = Fl::arg(3, argv.data(), at) == 2;
+        values += takes_value;
+        parsed got = parse({"-" + word, "--help"}, false);
+        EXPECT_EQ(got.result, 0) << word << ": " << got.message;
+        EXPECT_EQ(got.command, takes_value ? "" : "help") << "-" << word;
+    }
+    // The toolkit does take values: a reader that took none would pass above.
+    EXPECT_GT(values, 10);
 }

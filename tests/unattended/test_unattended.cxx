@@ -1,5 +1,6 @@
-// The unattended install of the real program against the install through the
-// window, its dry run, its output, its driver step and its refusals.
+// The unattended install of the real program without any window: its dry
+// run, its output, its driver step, its refusals, and how the program answers
+// command lines of every kind. Runs without a display.
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -11,159 +12,12 @@
 #include <string>
 #include <vector>
 
-// Before FLTK, whose X11 headers define None as a macro.
 #include <gtest/gtest.h>
 
-#include <FL/Fl.H>
-#include <FL/Fl_Box.H>
-#include <FL/Fl_Button.H>
-#include <FL/Fl_Check_Browser.H>
-#include <FL/Fl_Group.H>
-#include <FL/Fl_Window.H>
-#include <FL/Fl_Wizard.H>
-
-#include "arduino/folder_page.h"
-#include "arduino/recognise.h"
-#include "install/library_page.h"
 #include "payload/catalogue.h"
-#include "shell/wizard.h"
-#include "test_support.h"
+#include "unattended_support.h"
 
 namespace {
-
-std::string bytes_of(const std::string &name)
-{
-    int index = find_payload_entry(name.c_str());
-    if (index < 0)
-        return "<no entry " + name + ">";
-    return std::string((const char *)payload_data[index], payload_sizes[index]);
-}
-
-// A sample Arduino folder of the release, as an earlier install left it: most
-// classes of the archive stale, some missing, and a board list that holds
-// another maker's boards beside old Zorvik lines.
-void make_old_install(const std::string &folder, const std::string &tag)
-{
-    int status = -1;
-    run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " " + shell_quote(tag) + " " + shell_quote(folder) +
-                    " >/dev/null",
-                &status);
-    ASSERT_EQ(status, 0);
-    const std::string jar = shell_quote(folder + "lib/pde.jar");
-    run_command("zip -q -d " + jar + " processing/app/debug/Compiler.class 'processing/app/Editor$1.class'",
-                &status);
-    ASSERT_EQ(status, 0);
-    temp_dir stale;
-    make_tree(stale / "processing/app/");
-    write_file(stale / "processing/app/BoardMenus.class", "stale class of an earlier install\n");
-    run_command("cd " + shell_quote(stale.path()) + " && zip -q " + jar + " processing/app/BoardMenus.class",
-                &status);
-    ASSERT_EQ(status, 0);
-    make_tree(folder + "hardware/zorvik/");
-    write_file(folder + "hardware/zorvik/boards.txt",
-               "# boards of another maker\nother.name=Other Board\nzorvik_old.name=Old Zorvik\n"
-               "#zorvik_old.upload.tool=gone\r\nother.build.mcu=atmega\r\n");
-}
-
-// One line per path below a folder: path, type, and for files size and checksum.
-std::string snapshot(const std::string &folder)
-{
-    return run_command("cd " + shell_quote(folder) +
-                       " && find . -mindepth 1 -printf '%P %y\\n' | LC_ALL=C sort"
-                       " && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r cksum");
-}
-
-// Runs a program with a clean environment of its own and no display, so that
-// a command line that is not ours cannot open a window; returns its status
-// and what it printed on each stream.
-struct run_result {
-    int status;
-    std::string out, err;
-};
-
-run_result run_program(const std::string &program, const std::vector<std::string> &args, const temp_dir &env,
-                       const std::string &prefix = "")
-{
-    std::string command = prefix + "env -i PATH=/usr/bin:/bin HOME=" + shell_quote(env / "home") +
-                          " TMPDIR=" + shell_quote(env / "tmp") + " timeout 120 " + shell_quote(program);
-    for (const std::string &a : args)
-        command += " " + shell_quote(a);
-    command += " >" + shell_quote(env / "out") + " 2>" + shell_quote(env / "err");
-    run_result r;
-    run_command(command, &r.status);
-    r.out = read_file(env / "out");
-    r.err = read_file(env / "err");
-    return r;
-}
-
-struct program_env {
-    temp_dir dir;
-    program_env()
-    {
-        make_tree(dir / "home/");
-        make_tree(dir / "tmp/");
-        open_to_everyone(dir.path());
-    }
-    run_result run(const std::vector<std::string> &args, const char *program = PROGRAM)
-    {
-        return run_program(program, args, dir);
-    }
-};
-
-// The optional libraries in the order the library page lists them.
-std::vector<std::string> optional_libraries(void)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        std::string name = payload_names[i];
-        if (name.rfind("libraries/", 0) != 0)
-            continue;
-        size_t slash = name.find('/', 10);
-        if (slash == std::string::npos)
-            continue;
-        std::string library = name.substr(10, slash - 10);
-        if (names.empty() || names.back() != library)
-            names.push_back(library);
-    }
-    return names;
-}
-
-// The install through the window, in a child of its own: the libraries
-// named are ticked (all when the list is empty) and Install is pressed.
-int install_through_window(const std::string &folder, const std::vector<std::string> &libraries)
-{
-    return run_in_child([&] {
-        build_wizard();
-        wizard_window->show();
-        if (!recognise_arduino_folder(folder.c_str()))
-            return 10;
-        snprintf(arduino_folder, sizeof arduino_folder, "%s", folder.c_str());
-        if (libraries.empty())
-            library_list->check_all();
-        for (const std::string &name : libraries)
-            library_list->checked(library_line(name.c_str()), 1);
-        Fl_Widget *install_page = install_button->parent();
-        wizard->value(install_page);
-        install_button->do_callback();
-        for (int i = 0; i < 100000 && wizard->value() == install_page; i++) {
-            if (strcmp(status_line->label(), "ERROR !!!") == 0)
-                return 11;
-            Fl::wait(0.01);
-        }
-        return wizard->value() == wizard->child(wizard->children() - 1) ? 0 : 12;
-    });
-}
-
-// The archive's members in their order, and the members themselves unpacked.
-std::string archive_members(const std::string &jar, const std::string &into)
-{
-    int status = -1;
-    run_command("unzip -tq " + shell_quote(jar), &status);
-    EXPECT_EQ(status, 0) << jar;
-    run_command("unzip -q " + shell_quote(jar) + " -d " + shell_quote(into), &status);
-    EXPECT_EQ(status, 0) << jar;
-    return run_command("unzip -Z1 " + shell_quote(jar)) + snapshot(into);
-}
 
 // The test build's INF store, emptied: the driver is not installed.
 void empty_store(void)
@@ -174,7 +28,6 @@ void empty_store(void)
 
 struct release_case {
     const char *tag;
-    bool all_libraries;  // else the second and fourth library of the list
     const char *counts;  // the last line of --list
 };
 
@@ -187,53 +40,6 @@ void PrintTo(const release_case &c, std::ostream *out)
 struct Unattended : ::testing::TestWithParam<release_case> {};
 
 }  // namespace
-
-TEST_P(Unattended, SameTreeArchiveAndBoardListAsTheWindow)
-{
-    const release_case &c = GetParam();
-    temp_dir work;
-    const std::string by_window = work / "window/", by_command = work / "command/";
-    make_old_install(by_window, c.tag);
-    // A copy, not a second sample: the sample's archives carry the time they were made.
-    int copied = -1;
-    run_command("cp -a " + shell_quote(by_window) + " " + shell_quote(by_command), &copied);
-    ASSERT_EQ(copied, 0);
-    std::vector<std::string> ticked;
-    std::vector<std::string> args = {"--install", by_command, "--quiet"};
-    if (!c.all_libraries) {
-        std::vector<std::string> all = optional_libraries();
-        ASSERT_GE(all.size(), 4u);
-        ticked = {all[1], all[3]};
-        args.push_back("--libraries");
-        args.push_back(ticked[0] + "," + ticked[1]);
-    }
-
-    ASSERT_EQ(install_through_window(by_window, ticked), 0);
-    program_env env;
-    run_result r = env.run(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
-
-    // Byte for byte, except that the archive's own bytes carry the time of
-    // each change: its members are compared instead, in their order.
-    const std::string jar = "lib/pde.jar";
-    EXPECT_EQ(archive_members(by_command + jar, work / "command-jar"),
-              archive_members(by_window + jar, work / "window-jar"));
-    rename((by_window + jar).c_str(), (work / "window.jar").c_str());
-    rename((by_command + jar).c_str(), (work / "command.jar").c_str());
-    const std::string tree = snapshot(by_command);
-    EXPECT_EQ(tree, snapshot(by_window));
-    EXPECT_EQ(read_file(by_command + "hardware/zorvik/boards.txt"),
-              "# boards of another maker\nother.name=Other Board\nother.build.mcu=atmega\r\n" +
-                  bytes_of(std::string(c.tag) + "/boards.txt"));
-    EXPECT_EQ(read_file(by_command + "hardware/tools/avr/bin/zorvik.exe"), bytes_of("zorvik.exe"));
-    // The libraries chosen and only those.
-    for (const std::string &name : optional_libraries()) {
-        bool wanted = c.all_libraries || name == ticked[0] || name == ticked[1];
-        EXPECT_EQ(is_directory(by_command + "libraries/" + name), wanted) << name;
-    }
-}
 
 // The dry run writes nothing; its counts are the install's, and every file it
 // says is written is where it says after the install, with the entry's bytes.
@@ -260,23 +66,25 @@ TEST_P(Unattended, ListTellsWhatTheInstallDoes)
     std::vector<std::pair<std::string, std::string>> written;  // entry, destination
     int patched = 0, merged = 0;
     for (size_t i = 0; i + 1 < all.size(); i++) {
+        // "would write   NAME -> DESTINATION": what the install would do.
         const std::string &line = all[i];
-        std::string action = line.substr(0, line.find(' '));
-        std::string rest = line.substr(9);
+        ASSERT_EQ(line.compare(0, 6, "would "), 0) << line;
+        std::string action = line.substr(6, line.find(' ', 6) - 6);
+        std::string rest = line.substr(14);
         // Each entry in catalogue order, named after its action.
         ASSERT_EQ(rest.compare(0, strlen(payload_names[i]), payload_names[i]), 0) << line;
         size_t arrow = rest.find(" -> ");
-        if (action == "written") {
+        if (action == "write") {
             written.push_back({rest.substr(0, arrow), rest.substr(arrow + 4)});
-        } else if (action == "patched") {
+        } else if (action == "patch") {
             patched++;
             EXPECT_EQ(rest.substr(arrow + 4), std::string(payload_names[i]).substr(strlen(c.tag) + 9) +
                                                   " in lib/pde.jar");
-        } else if (action == "merged") {
+        } else if (action == "merge") {
             merged++;
             EXPECT_EQ(rest, std::string(c.tag) + "/boards.txt -> hardware/zorvik/boards.txt");
         } else {
-            EXPECT_EQ(action, "skipped") << line;
+            EXPECT_EQ(action, "skip") << line;
             EXPECT_NE(rest.find(": "), std::string::npos) << "no reason: " << line;
         }
     }
@@ -290,9 +98,8 @@ TEST_P(Unattended, ListTellsWhatTheInstallDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, Unattended,
-                         ::testing::Values(release_case{"0022", false, "369 written, 95 patched, 1 merged, 165 skipped"},
-                                           release_case{"1.0-rc1", true,
-                                                        "339 written, 98 patched, 1 merged, 192 skipped"}),
+                         ::testing::Values(release_case{"0022", "369 would be written, 95 patched, 1 merged, 165 skipped"},
+                                           release_case{"1.0-rc1", "339 would be written, 98 patched, 1 merged, 192 skipped"}),
                          [](const ::testing::TestParamInfo<release_case> &info) {
                              return info.param.tag[0] == '0' ? std::string("Release0022") : "Release1_0_rc1";
                          });
@@ -363,6 +170,7 @@ TEST(UnattendedRefusals, MessageStatusAndNothingWritten)
 
     const std::string usage = "\nTry \"zorvikware --help\".\n";
     const std::string not_arduino = "\" is not an Arduino 0022 or 1.0-rc1 folder.\n";
+    write_file(work / "file", "not a folder\n");
     const struct {
         std::vector<std::string> args;
         int status;
@@ -375,9 +183,9 @@ TEST(UnattendedRefusals, MessageStatusAndNothingWritten)
          2, "zorvikware: There is no library \"NoSuchLibrary\". The libraries are: ...", false},
         {{"--install", folder, "--libraries", ","}, 2, "zorvikware: An empty library name in \",\". The ...", false},
         {{"--install", folder, "--driver", "maybe"},
-         2, "zorvikware: --driver takes install, skip or update, not \"maybe\"." + usage, false},
-        {{"--install", folder, "--colour"}, 2, "zorvikware: Unknown argument \"--colour\"." + usage, false},
-        {{"--install", folder, "-geometry", "+0+0"}, 2, "zorvikware: Unknown argument \"-geometry\"." + usage, false},
+         2, "zorvikware: --driver takes skip, install or update, not \"maybe\"." + usage, false},
+        {{"--install", folder, "--colour"}, 2, "zorvikware: Unknown option \"--colour\"." + usage, false},
+        {{"--install", folder, "-geometry", "+0+0"}, 2, "zorvikware: \"-geometry\" is an option of the window, which --install does not open." + usage, false},
         {{"--install", folder, "--list", folder}, 2, "zorvikware: Give either --install or --list, not both." + usage,
          false},
         {{"--install", folder, "--quiet", "--quiet"}, 2, "zorvikware: \"--quiet\" is given twice." + usage, false},
@@ -386,7 +194,9 @@ TEST(UnattendedRefusals, MessageStatusAndNothingWritten)
         {{"--quiet"}, 2, "zorvikware: Give --install FOLDER or --list FOLDER." + usage, false},
         {{"--install", ""}, 2, "zorvikware: The Arduino folder is empty." + usage, false},
         {{"--install", work / "empty"}, 1, "\"" + work / "empty/" + not_arduino, false},
-        {{"--list", work / "missing"}, 1, "\"" + work / "missing/" + not_arduino, false},
+        {{"--list", work / "missing"}, 1, "\"" + work / "missing/\" does not exist.\n", false},
+        {{"--install", work / "missing/"}, 1, "\"" + work / "missing/\" does not exist.\n", false},
+        {{"--list", work / "file"}, 1, "\"" + work / "file/\" is not a folder.\n", false},
         {{"--install", too_long},
          1,
          "ERROR !!!\nThe Arduino folder's path is too long: it has " + std::to_string(most + 1) +

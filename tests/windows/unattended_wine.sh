@@ -69,11 +69,11 @@ snapshot() {
 before=$(snapshot "$folder")
 program "/list \"$win_folder\""
 [ "$status" = 0 ] || fail "--list ended with $status"
-[ "$(tail -n 1 "$work/out")" = "369 written, 95 patched, 1 merged, 165 skipped" ] ||
+[ "$(tail -n 1 "$work/out")" = "369 would be written, 95 patched, 1 merged, 165 skipped" ] ||
     fail "--list counts: $(tail -n 1 "$work/out")"
 program "/list \"$win_folder\" /libraries none"
 [ "$status" = 0 ] || fail "--list with no libraries ended with $status"
-[ "$(tail -n 1 "$work/out")" = "156 written, 95 patched, 1 merged, 378 skipped" ] ||
+[ "$(tail -n 1 "$work/out")" = "156 would be written, 95 patched, 1 merged, 378 skipped" ] ||
     fail "--list counts with no libraries: $(tail -n 1 "$work/out")"
 cp "$work/out" "$work/list.txt"
 [ "$(snapshot "$folder")" = "$before" ] || fail "--list changed the folder"
@@ -91,15 +91,15 @@ patched=0
 jar=$folder/lib/pde.jar
 while IFS= read -r line; do
     case $line in
-        "written  "*)
-            rest=${line#"written  "}
+        "would write   "*)
+            rest=${line#"would write   "}
             name=${rest%% -> *}
             dest=${rest#* -> }
             cmp -s "$payload/$name" "$folder/$dest" || fail "$dest is not $name"
             written=$((written + 1))
             ;;
-        "patched  "*)
-            rest=${line#"patched  "}
+        "would patch   "*)
+            rest=${line#"would patch   "}
             name=${rest%% -> *}
             member=${rest#* -> }
             member=${member% in lib/pde.jar}

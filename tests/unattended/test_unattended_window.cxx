@@ -1,0 +1,123 @@
+// The unattended install of the real program against the install through
+// the window: the same tree, archive members and board list. The window runs
+// in a child of this process, on the display of the test run.
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+// Before FLTK, whose X11 headers define None as a macro.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Browser.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Window.H>
+#include <FL/Fl_Wizard.H>
+
+#include "arduino/folder_page.h"
+#include "arduino/recognise.h"
+#include "install/library_page.h"
+#include "shell/wizard.h"
+#include "unattended_support.h"
+
+namespace {
+
+// The install through the window, in a child of its own: the libraries
+// named are ticked (all when the list is empty) and Install is pressed.
+int install_through_window(const std::string &folder, const std::vector<std::string> &libraries)
+{
+    return run_in_child([&] {
+        build_wizard();
+        wizard_window->show();
+        if (!recognise_arduino_folder(folder.c_str()))
+            return 10;
+        snprintf(arduino_folder, sizeof arduino_folder, "%s", folder.c_str());
+        if (libraries.empty())
+            library_list->check_all();
+        for (const std::string &name : libraries)
+            library_list->checked(library_line(name.c_str()), 1);
+        // As a click on a line does.
+        library_list->do_callback();
+        Fl_Widget *install_page = install_button->parent();
+        wizard->value(install_page);
+        install_button->do_callback();
+        for (int i = 0; i < 100000 && wizard->value() == install_page; i++) {
+            if (strcmp(status_line->label(), "ERROR !!!") == 0)
+                return 11;
+            Fl::wait(0.01);
+        }
+        return wizard->value() == wizard->child(wizard->children() - 1) ? 0 : 12;
+    });
+}
+
+struct release_case {
+    const char *tag;
+    bool all_libraries;  // else the second and fourth library of the list
+};
+
+// Test names and messages show the release, not the bytes of the case.
+void PrintTo(const release_case &c, std::ostream *out)
+{
+    *out << c.tag;
+}
+
+struct Unattended : ::testing::TestWithParam<release_case> {};
+
+}  // namespace
+
+TEST_P(Unattended, SameTreeArchiveAndBoardListAsTheWindow)
+{
+    const release_case &c = GetParam();
+    temp_dir work;
+    const std::string by_window = work / "window/", by_command = work / "command/";
+    make_old_install(by_window, c.tag);
+    // A copy, not a second sample: the sample's archives carry the time they were made.
+    int copied = -1;
+    run_command("cp -a " + shell_quote(by_window) + " " + shell_quote(by_command), &copied);
+    ASSERT_EQ(copied, 0);
+    std::vector<std::string> ticked;
+    std::vector<std::string> args = {"--install", by_command, "--quiet"};
+    if (!c.all_libraries) {
+        std::vector<std::string> all = optional_libraries();
+        ASSERT_GE(all.size(), 4u);
+        ticked = {all[1], all[3]};
+        args.push_back("--libraries");
+        args.push_back(ticked[0] + "," + ticked[1]);
+    }
+
+    ASSERT_EQ(install_through_window(by_window, ticked), 0);
+    program_env env;
+    run_result r = env.run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+
+    // Byte for byte, except that the archive's own bytes carry the time of
+    // each change: its members are compared instead, in their order.
+    const std::string jar = "lib/pde.jar";
+    EXPECT_EQ(archive_members(by_command + jar, work / "command-jar"),
+              archive_members(by_window + jar, work / "window-jar"));
+    rename((by_window + jar).c_str(), (work / "window.jar").c_str());
+    rename((by_command + jar).c_str(), (work / "command.jar").c_str());
+    const std::string tree = snapshot(by_command);
+    EXPECT_EQ(tree, snapshot(by_window));
+    EXPECT_EQ(read_file(by_command + "hardware/zorvik/boards.txt"),
+              "# boards of another maker\nother.name=Other Board\nother.build.mcu=atmega\r\n" +
+                  bytes_of(std::string(c.tag) + "/boards.txt"));
+    EXPECT_EQ(read_file(by_command + "hardware/tools/avr/bin/zorvik.exe"), bytes_of("zorvik.exe"));
+    // The libraries chosen and only those.
+    for (const std::string &name : optional_libraries()) {
+        bool wanted = c.all_libraries || name == ticked[0] || name == ticked[1];
+        EXPECT_EQ(is_directory(by_command + "libraries/" + name), wanted) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, Unattended,
+                         ::testing::Values(release_case{"0022", false}, release_case{"1.0-rc1", true}),
+                         [](const ::testing::TestParamInfo<release_case> &info) {
+                             return info.param.tag[0] == '0' ? std::string("Release0022") : "Release1_0_rc1";
+                         });
