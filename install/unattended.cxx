@@ -9,6 +9,7 @@
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "payload/message.h"
+#include "payload/root.h"
 
 /* ---- Local operations ---- */
 
@@ -235,7 +236,8 @@ void print_library_names(FILE *out)
     }
 }
 
-int unattended_install(const char *folder, driver_mode driver, unattended_output output)
+// The install with the folder held open throughout.
+static int install_held(const char *folder, driver_mode driver, unattended_output output)
 {
     if (recognise(folder) != EXIT_DONE)
         return EXIT_FAILED;
@@ -254,7 +256,7 @@ int unattended_install(const char *folder, driver_mode driver, unattended_output
     return EXIT_DONE;
 }
 
-int unattended_list(const char *folder)
+static int list_held(const char *folder)
 {
     if (recognise(folder) != EXIT_DONE)
         return EXIT_FAILED;
@@ -268,4 +270,21 @@ int unattended_list(const char *folder)
     if (check_install_paths(folder) < 0)
         return report_failure();
     return EXIT_DONE;
+}
+
+int unattended_install(const char *folder, driver_mode driver, unattended_output output)
+{
+    // The Arduino folder is opened once for recognition and the whole install.
+    hold_root(folder);
+    int status = install_held(folder, driver, output);
+    release_root(folder);
+    return status;
+}
+
+int unattended_list(const char *folder)
+{
+    hold_root(folder);
+    int status = list_held(folder);
+    release_root(folder);
+    return status;
 }
