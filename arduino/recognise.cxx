@@ -5,8 +5,7 @@
 
 #include "arduino/zip_rules.h"
 #include "payload/catalogue.h"
-#include "payload/safe_file.h"
-#include "payload/writer.h"
+#include "payload/root.h"
 
 /* ---- State ---- */
 
@@ -56,28 +55,35 @@ uint32_t cksum_finish(uint32_t state, uint64_t length)
 
 /* ---- Rules lines ---- */
 
-// Joins folder (cut at 731) and the argument into buffer, cut at 770 characters.
-static void join_rules_path(char *buffer, const char *folder, const char *arg, size_t arg_length)
+// The folder a rules file is applied to (its text cut at 731 characters),
+// and the class archive it last read (both archive lines of a rules file
+// name the same one).
+struct rules_folder {
+    char folder[MAX_RULES_FOLDER + 1];
+    char archive[RULES_BUFFER_SIZE];
+    int archive_status;
+    struct file_bytes archive_bytes;
+};
+
+// The argument as a name below the folder, cut so that the joined path
+// holds at most 770 characters.
+static void rules_name(char *buffer, const char *folder, const char *arg, size_t arg_length)
 {
-    size_t folder_length = strlen(folder);
-    if (folder_length > MAX_RULES_FOLDER)
-        folder_length = MAX_RULES_FOLDER;
-    memcpy(buffer, folder, folder_length);
-    size_t room = MAX_RULES_PATH - folder_length;
+    size_t room = MAX_RULES_PATH - strlen(folder);
     size_t take = arg_length < room ? arg_length : room;
-    memcpy(buffer + folder_length, arg, take);
-    buffer[folder_length + take] = '\0';
+    memcpy(buffer, arg, take);
+    buffer[take] = '\0';
 }
 
-// A regular file that opens for reading; a directory does not count, also
-// where the C library opens one, nor anything that could block the page.
-static bool file_opens(const char *path)
+// The archive named in buffer, read once per rules file; NULL when it cannot be read.
+static const struct file_bytes *archive_of(struct rules_folder *f, const char *name)
 {
-    FILE *file = open_regular(path);
-    if (!file)
-        return false;
-    fclose(file);
-    return true;
+    if (f->archive_status == ROOT_OK && strcmp(f->archive, name) == 0)
+        return &f->archive_bytes;
+    free_file_bytes(&f->archive_bytes);
+    snprintf(f->archive, sizeof f->archive, "%s", name);
+    f->archive_status = root_read_file(f->folder, name, &f->archive_bytes);
+    return f->archive_status == ROOT_OK ? &f->archive_bytes : NULL;
 }
 
 // Reads an unsigned decimal at *pos followed by at least one space, and
@@ -105,7 +111,7 @@ static bool read_number(const char *text, size_t length, size_t *pos, uint64_t *
 
 // "zipcksum:" argument: archive path, spaces, four numbers each followed by
 // spaces, and the member name as the rest of the line.
-static bool zipcksum_passes(char *buffer, const char *folder, const char *arg, size_t length)
+static bool zipcksum_passes(char *buffer, struct rules_folder *f, const char *arg, size_t length)
 {
     size_t pos = 0;
     while (pos < length && arg[pos] != ' ')
@@ -122,8 +128,10 @@ static bool zipcksum_passes(char *buffer, const char *folder, const char *arg, s
     }
     if (pos >= length)
         return false;
-    join_rules_path(buffer, folder, arg, archive_length);
-    return zip_member_matches(buffer, arg + pos, length - pos, n[0], n[1], n[2], n[3]);
+    rules_name(buffer, f->folder, arg, archive_length);
+    const struct file_bytes *archive = archive_of(f, buffer);
+    return archive && zip_member_matches(archive->bytes, archive->size, buffer, arg + pos, length - pos, n[0],
+                                         n[1], n[2], n[3]);
 }
 
 static bool starts_with(const char *line, size_t length, const char *keyword, size_t *keyword_length)
@@ -134,23 +142,25 @@ static bool starts_with(const char *line, size_t length, const char *keyword, si
 }
 
 // True when the line is no directive or its test passes.
-static bool line_passes(char *buffer, const char *folder, const char *line, size_t length)
+static bool line_passes(char *buffer, struct rules_folder *f, const char *line, size_t length)
 {
     size_t k;
     if (starts_with(line, length, "dir:", &k)) {
-        join_rules_path(buffer, folder, line + k, length - k);
-        return dir_exists(buffer);
+        rules_name(buffer, f->folder, line + k, length - k);
+        return root_kind_of(f->folder, buffer) == KIND_FOLDER;
     }
+    // A regular file: a folder does not count, nor anything that could block the page.
     if (starts_with(line, length, "file:", &k)) {
-        join_rules_path(buffer, folder, line + k, length - k);
-        return file_opens(buffer);
+        rules_name(buffer, f->folder, line + k, length - k);
+        return root_file_opens(f->folder, buffer);
     }
     if (starts_with(line, length, "zipfile:", &k)) {
-        join_rules_path(buffer, folder, line + k, length - k);
-        return zip_archive_opens(buffer);
+        rules_name(buffer, f->folder, line + k, length - k);
+        const struct file_bytes *archive = archive_of(f, buffer);
+        return archive && zip_archive_opens(archive->bytes, archive->size);
     }
     if (starts_with(line, length, "zipcksum:", &k))
-        return zipcksum_passes(buffer, folder, line + k, length - k);
+        return zipcksum_passes(buffer, f, line + k, length - k);
     return true;
 }
 
@@ -160,24 +170,35 @@ bool check_release_rules(const char *folder, int index)
 {
     if (index < 0 || index >= PAYLOAD_COUNT)
         return false;
-    if (!folder)
-        folder = "";
+    struct rules_folder f;
+    memset(&f, 0, sizeof f);
+    snprintf(f.folder, sizeof f.folder, "%s", folder ? folder : "");
+    f.archive_status = ROOT_FAILED;
+    // One open folder for every line.
+    bool held = hold_root(f.folder) == 0;
     char buffer[RULES_BUFFER_SIZE];
     const char *bytes = (const char *)payload_data[index];
     size_t size = payload_sizes[index];
     size_t start = 0;
-    while (start < size) {
+    bool passes = true;
+    while (passes && start < size) {
         const char *lf = (const char *)memchr(bytes + start, '\n', size - start);
         size_t end = lf ? (size_t)(lf - bytes) : size;
-        if (!line_passes(buffer, folder, bytes + start, end - start))
-            return false;
+        passes = line_passes(buffer, &f, bytes + start, end - start);
         start = end + 1;
     }
-    return true;
+    free_file_bytes(&f.archive_bytes);
+    if (held)
+        release_root(f.folder);
+    return passes;
 }
 
 bool recognise_arduino_folder(const char *folder)
 {
+    if (!folder)
+        folder = "";
+    // One open folder for both releases' rules.
+    bool held = hold_root(folder) == 0;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
         const char *match = strstr(payload_names[i], criteria_suffix);
         if (!match || !check_release_rules(folder, i))
@@ -188,10 +209,14 @@ bool recognise_arduino_folder(const char *folder)
         memcpy(tag_text, payload_names[i], (size_t)length);
         tag_text[length] = '\0';
         tag_length = length;
+        if (held)
+            release_root(folder);
         return true;
     }
     tag_text[0] = '\0';
     tag_length = 0;
+    if (held)
+        release_root(folder);
     return false;
 }
 

@@ -4,34 +4,27 @@
 #include <zip.h>
 
 #include "arduino/recognise.h"
-#include "payload/safe_file.h"
 
-// Opens the archive read-only from a regular file only, so that a FIFO or a
-// device in its place never blocks the folder page; NULL otherwise.
-static zip_t *open_checked(const char *path)
+// Opens the archive in memory read-only with the consistency check; NULL
+// when it is no zip archive. The bytes stay the caller's.
+static zip_t *open_checked(const unsigned char *bytes, size_t size)
 {
-    FILE *file = open_regular(path);
-    if (!file)
+    // An empty file is no archive, as the zip library's file sources judge it.
+    if (size == 0)
         return NULL;
     zip_error_t error;
     zip_error_init(&error);
-    // The source owns the stream from here on and closes it when freed.
-    zip_source_t *source = zip_source_filep_create(file, 0, -1, &error);
-    if (!source) {
-        fclose(file);
-        zip_error_fini(&error);
-        return NULL;
-    }
-    zip_t *archive = zip_open_from_source(source, ZIP_CHECKCONS | ZIP_RDONLY, &error);
-    if (!archive)
+    zip_source_t *source = zip_source_buffer_create(bytes, size, 0, &error);
+    zip_t *archive = source ? zip_open_from_source(source, ZIP_CHECKCONS | ZIP_RDONLY, &error) : NULL;
+    if (source && !archive)
         zip_source_free(source);
     zip_error_fini(&error);
     return archive;
 }
 
-bool zip_archive_opens(const char *path)
+bool zip_archive_opens(const unsigned char *bytes, size_t size)
 {
-    zip_t *archive = open_checked(path);
+    zip_t *archive = open_checked(bytes, size);
     if (!archive)
         return false;
     // Opened only to look: nothing is written back.
@@ -66,17 +59,16 @@ static bool member_checksum(zip_t *archive, zip_uint64_t index, zip_uint64_t siz
     return true;
 }
 
-bool zip_member_matches(char *buffer, const char *member, size_t member_length, uint64_t n1, uint64_t n2,
-                        uint64_t n3, uint64_t n4)
+bool zip_member_matches(const unsigned char *bytes, size_t size, char *buffer, const char *member,
+                        size_t member_length, uint64_t n1, uint64_t n2, uint64_t n3, uint64_t n4)
 {
     // A name cut short could find another member, so one that does not fit (or
     // holds a NUL) fails.
     if (member_length >= RULES_BUFFER_SIZE || memchr(member, '\0', member_length))
         return false;
-    zip_t *archive = open_checked(buffer);
+    zip_t *archive = open_checked(bytes, size);
     if (!archive)
         return false;
-    // The archive reads from its stream, so the buffer is free now.
     memcpy(buffer, member, member_length);
     buffer[member_length] = '\0';
     zip_int64_t index = zip_name_locate(archive, buffer, 0);

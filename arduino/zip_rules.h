@@ -10,11 +10,13 @@
 // then the member name, then the pieces of the member.
 enum { RULES_BUFFER_SIZE = 772 };
 
-// True when the archive at path opens with the consistency check.
-bool zip_archive_opens(const char *path);
-// True when member of the archive at buffer (the joined path) has size n2 or
-// n4 and checksum n1 or n3. buffer is RULES_BUFFER_SIZE bytes and is reused.
-bool zip_member_matches(char *buffer, const char *member, size_t member_length, uint64_t n1, uint64_t n2,
-                        uint64_t n3, uint64_t n4);
+// True when the size bytes of a whole file open as a zip archive with the
+// consistency check.
+bool zip_archive_opens(const unsigned char *bytes, size_t size);
+// True when member (member_length characters) of the archive in bytes has
+// size n2 or n4 and checksum n1 or n3. buffer is RULES_BUFFER_SIZE bytes and
+// is used for the name and the pieces of the member.
+bool zip_member_matches(const unsigned char *bytes, size_t size, char *buffer, const char *member,
+                        size_t member_length, uint64_t n1, uint64_t n2, uint64_t n3, uint64_t n4);
 
 #endif

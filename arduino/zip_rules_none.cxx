@@ -2,13 +2,13 @@
 // checked there, so it fails like an archive that does not open.
 #include "arduino/zip_rules.h"
 
-bool zip_archive_opens(const char *path)
+bool zip_archive_opens(const unsigned char *bytes, size_t size)
 {
     return false;
 }
 
-bool zip_member_matches(char *buffer, const char *member, size_t member_length, uint64_t n1, uint64_t n2,
-                        uint64_t n3, uint64_t n4)
+bool zip_member_matches(const unsigned char *bytes, size_t size, char *buffer, const char *member,
+                        size_t member_length, uint64_t n1, uint64_t n2, uint64_t n3, uint64_t n4)
 {
     return false;
 }

@@ -9,6 +9,7 @@
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "payload/message.h"
+#include "payload/root.h"
 #include "shell/process_tuning.h"
 
 int main(int argc, char **argv)
@@ -20,6 +21,8 @@ int main(int argc, char **argv)
     // As the installer itself starts.
     tune_process();
     const char *root = argv[1];
+    // As the install runs: the folder opened once, its files flushed at the end.
+    hold_root(root);
     if (!recognise_arduino_folder(root)) {
         fprintf(stderr, "bench_install: %s holds no supported Arduino release\n", root);
         return 1;
@@ -31,5 +34,6 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    release_root(root);
     return 0;
 }

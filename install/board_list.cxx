@@ -4,13 +4,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include "arduino/location.h"
 #include "payload/catalogue.h"
-#include "payload/file_ops.h"
 #include "payload/message.h"
-#include "payload/safe_file.h"
+#include "payload/root.h"
 #include "payload/writer.h"
 
 /* ---- Local operations ---- */
@@ -55,42 +53,27 @@ static int report_allocation(size_t size)
     return -1;
 }
 
-// Puts bytes in the list's place as a new file that replaces it only when
-// complete, so that a failed write, a full disk or a crash leaves the old
-// list whole; in place only where its folder takes no new file.
-static int replace_board_list(const char *root, const char *path, const char *subdir,
+// Puts bytes in the list's place as a new file, flushed, that replaces it
+// only when complete, so that a failed write, a full disk or a crash leaves
+// the old list whole; in place only where its folder takes no new file.
+static int replace_board_list(const char *root, const char *name, const char *subdir,
                               const unsigned char *bytes, size_t size)
 {
-    struct safe_file file;
-    int opened = safe_begin(&file, root, path, WRITE_WHOLE_OR_IN_PLACE);
-    if (opened == SAFE_OUTSIDE) {
+    write_step step;
+    int written = root_write_file(root, name, bytes, size, WRITE_DURABLE | WRITE_IN_PLACE_WHEN_REFUSED, &step);
+    if (written == ROOT_OK)
+        return 0;
+    if (written == ROOT_OUTSIDE)
         set_failure_message("Unable to write \"%sboards.txt\": it leads outside \"%s\".", subdir, root);
-        return -1;
-    }
-    if (opened < 0) {
-        set_failure_message("Unable to write \"%sboards.txt\".", subdir);
-        return -1;
-    }
-    if (file_ops.write_file(bytes, size, file.file) != size) {
+    else if (step == STEP_WRITE)
         set_failure_message("Error while writing \"%sboards.txt\".", subdir);
-        safe_abandon(&file);
-        return -1;
-    }
-    if (safe_flush(&file) != 0) {
+    else if (step == STEP_FLUSH || step == STEP_FINISH)
         set_failure_message("Error after writing \"%sboards.txt\".", subdir);
-        safe_abandon(&file);
-        return -1;
-    }
-    int finished = safe_finish(&file);
-    if (finished == -1) {
+    else if (step == STEP_CLOSE)
         set_failure_message("Error closing file \"%sboards.txt\".", subdir);
-        return -1;
-    }
-    if (finished < 0) {
+    else
         set_failure_message("Unable to write \"%sboards.txt\".", subdir);
-        return -1;
-    }
-    return 0;
+    return -1;
 }
 
 /* ---- Public operations ---- */
@@ -109,57 +92,49 @@ int merge_board_list(const char *root, int index)
         return -1;
     }
 
-    remove_leftovers(root, path);
-    struct stat status;
-    if (stat(path, &status) != 0 || status.st_size < 0)
-        return write_payload_entry_whole(root, subdir, "boards.txt", index);
-    // A folder opens for reading on some systems; it is never a board list.
-    if (S_ISDIR(status.st_mode)) {
-        set_failure_message("Unable to read \"%sboards.txt\".", subdir);
-        return -1;
-    }
+    char name[sizeof subdir + 16];
+    snprintf(name, sizeof name, "%sboards.txt", subdir);
+    struct file_bytes old;
+    int read = root_read_file(root, name, &old);
+    if (read == ROOT_MISSING)
+        return write_payload_entry_durable(root, subdir, "boards.txt", index);
     // Its lines would be merged into ours: what lies outside is never read.
-    if (!lies_within(root, path)) {
+    if (read == ROOT_OUTSIDE) {
         set_failure_message("Unable to read \"%sboards.txt\": it leads outside \"%s\".", subdir, root);
         return -1;
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (read == ROOT_NOT_REGULAR) {
         set_failure_message("Unable to read \"%sboards.txt\": it is not a regular file.", subdir);
         return -1;
     }
+    if (read == ROOT_NO_MEMORY)
+        return report_allocation(old.size);
+    if (read == ROOT_SHORT_READ) {
+        set_failure_message("Error while reading \"%sboards.txt\".", subdir);
+        return -1;
+    }
+    if (read != ROOT_OK) {
+        set_failure_message("Unable to read \"%sboards.txt\".", subdir);
+        return -1;
+    }
 
-    size_t old_size = (size_t)status.st_size;
     size_t list_size = payload_sizes[index];
     // One byte more than the contents: a line end may be needed between the
-    // kept text and the list, and an empty file still gets a buffer.
-    unsigned char *old_text = (unsigned char *)malloc(old_size + 1);
-    if (!old_text)
-        return report_allocation(old_size);
-    unsigned char *new_text = (unsigned char *)malloc(old_size + list_size + 1);
+    // kept text and the list.
+    unsigned char *new_text = (unsigned char *)malloc(old.size + list_size + 1);
     if (!new_text) {
-        free(old_text);
-        return report_allocation(old_size + list_size);
+        free_file_bytes(&old);
+        return report_allocation(old.size + list_size);
     }
-
-    int result = -1;
-    FILE *file = open_regular(path);
-    if (!file) {
-        set_failure_message("Unable to read \"%sboards.txt\".", subdir);
-    } else if (fread(old_text, 1, old_size, file) != old_size) {
-        file_ops.close_file(file);
-        set_failure_message("Error while reading \"%sboards.txt\".", subdir);
-    } else {
-        file_ops.close_file(file);
-        size_t size = keep_other_lines(old_text, old_size, new_text);
-        // Without it the first line of the list would be glued to the last kept line.
-        if (size > 0 && new_text[size - 1] != '\n' && new_text[size - 1] != '\r')
-            new_text[size++] = '\n';
-        if (list_size > 0)
-            memcpy(new_text + size, payload_data[index], list_size);
-        size += list_size;
-        result = replace_board_list(root, path, subdir, new_text, size);
-    }
+    size_t size = keep_other_lines(old.bytes, old.size, new_text);
+    // Without it the first line of the list would be glued to the last kept line.
+    if (size > 0 && new_text[size - 1] != '\n' && new_text[size - 1] != '\r')
+        new_text[size++] = '\n';
+    if (list_size > 0)
+        memcpy(new_text + size, payload_data[index], list_size);
+    size += list_size;
+    int result = replace_board_list(root, name, subdir, new_text, size);
     free(new_text);
-    free(old_text);
+    free_file_bytes(&old);
     return result;
 }

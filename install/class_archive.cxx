@@ -1,29 +1,26 @@
 #include "install/class_archive.h"
 
-#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <zip.h>
 
 #include "arduino/location.h"
 #include "arduino/zip_rules.h"
 #include "payload/catalogue.h"
-#include "payload/file_ops.h"
+#include "payload/limits.h"
 #include "payload/message.h"
-#include "payload/safe_file.h"
-#include "payload/writer.h"
+#include "payload/root.h"
 
 /* ---- The archive as a zip source ---- */
 
 // The archive read whole into memory, and its new version made in memory and
-// written as a whole new file through the safe file layer, so the commit
-// never writes through a link and a fault leaves the old archive. In memory,
-// because the zip library reads and writes its archive in small pieces with
-// a seek before most: thousands of system calls per commit. The file itself
-// is closed before the commit, so that it may be replaced on any system.
+// written whole below the Arduino folder, flushed, so the commit never writes
+// through a link and a fault leaves the old archive. In memory, because the
+// zip library reads and writes its archive in small pieces with a seek
+// before most: thousands of system calls per commit. No file of the archive
+// stays open during the commit, so that it may be replaced on any system.
 struct memory_file {
     unsigned char *bytes;
     zip_uint64_t size;
@@ -33,12 +30,10 @@ struct memory_file {
 
 struct archive_io {
     const char *root;
-    const char *path;  // the archive's real path
+    const char *name;  // the archive below the root
     struct memory_file in;
     time_t modified;
     struct memory_file out;
-    struct safe_file file;
-    bool writing;
     zip_error_t error;
 };
 
@@ -95,18 +90,15 @@ static void free_memory(struct memory_file *m)
     memset(m, 0, sizeof *m);
 }
 
-// Writes the new archive from memory to the file begun at BEGIN_WRITE and puts it in place.
+// Writes the new archive from memory in the old one's place.
 static zip_int64_t commit_archive(struct archive_io *io)
 {
-    io->writing = false;
-    size_t size = (size_t)io->out.size;
-    bool written = file_ops.write_file(io->out.bytes, size, io->file.file) == size;
+    write_step step;
+    int written = root_write_file(io->root, io->name, io->out.bytes, (size_t)io->out.size, WRITE_DURABLE, &step);
     free_memory(&io->out);
-    if (!written || safe_flush(&io->file) != 0) {
-        safe_abandon(&io->file);
-        return fail_with(io, ZIP_ER_WRITE);
-    }
-    return safe_finish(&io->file) == 0 ? 0 : fail_with(io, ZIP_ER_RENAME);
+    if (written == ROOT_OK)
+        return 0;
+    return fail_with(io, step == STEP_REPLACE ? ZIP_ER_RENAME : ZIP_ER_WRITE);
 }
 
 static zip_int64_t archive_callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
@@ -139,9 +131,7 @@ static zip_int64_t archive_callback(void *state, void *data, zip_uint64_t length
     case ZIP_SOURCE_TELL:
         return (zip_int64_t)io->in.position;
     case ZIP_SOURCE_BEGIN_WRITE:
-        if (safe_begin(&io->file, io->root, io->path, WRITE_WHOLE) != 0)
-            return fail_with(io, ZIP_ER_TMPOPEN);
-        io->writing = true;
+        free_memory(&io->out);
         return 0;
     case ZIP_SOURCE_WRITE:
         return write_memory(&io->out, data, length) ? (zip_int64_t)length : fail_with(io, ZIP_ER_MEMORY);
@@ -152,9 +142,7 @@ static zip_int64_t archive_callback(void *state, void *data, zip_uint64_t length
     case ZIP_SOURCE_COMMIT_WRITE:
         return commit_archive(io);
     case ZIP_SOURCE_ROLLBACK_WRITE:
-        io->writing = false;
         free_memory(&io->out);
-        safe_abandon(&io->file);
         return 0;
     case ZIP_SOURCE_REMOVE:
         // Asked only for an archive left without members: it is never deleted.
@@ -197,65 +185,68 @@ static bool is_letter_or_digit(char c)
 // when it has that name and is cut short: it begins as an archive (or is
 // empty) but does not open as one. A complete archive of that name may be a
 // user's copy and stays.
+struct old_leftovers {
+    const char *root;
+    const char *folder;       // the archive's folder below the root, with its "/"
+    const char *name;         // the archive's own name
+    char found[8][MAX_PATH_CHARS + 1];
+    int count;
+};
+
+static void note_old_leftover(const char *entry, void *data)
+{
+    struct old_leftovers *l = (struct old_leftovers *)data;
+    size_t name_length = strlen(l->name);
+    if (strlen(entry) != name_length + 7 || strncmp(entry, l->name, name_length) != 0 || entry[name_length] != '.')
+        return;
+    for (const char *c = entry + name_length + 1; *c; c++) {
+        if (!is_letter_or_digit(*c))
+            return;
+    }
+    if (l->count < (int)(sizeof l->found / sizeof l->found[0]))
+        snprintf(l->found[l->count++], sizeof l->found[0], "%s%s", l->folder, entry);
+}
+
 static void remove_old_commit_leftovers(const char *root, const char *archive)
 {
     const char *slash = strrchr(archive, '/');
-    if (!slash)
-        return;
     char folder[MAX_PATH_CHARS + 1];
-    snprintf(folder, sizeof folder, "%.*s", (int)(slash - archive) + 1, archive);
-    const char *name = slash + 1;
-    size_t name_length = strlen(name);
-    DIR *dir = lies_within(root, folder) ? opendir(folder) : NULL;
-    if (!dir)
+    snprintf(folder, sizeof folder, "%.*s", slash ? (int)(slash - archive) + 1 : 0, archive);
+    struct old_leftovers l;
+    l.root = root;
+    l.folder = folder;
+    l.name = slash ? slash + 1 : archive;
+    l.count = 0;
+    if (root_list_folder(root, folder, note_old_leftover, &l) != ROOT_OK)
         return;
-    while (struct dirent *e = readdir(dir)) {
-        const char *entry = e->d_name;
-        if (strlen(entry) != name_length + 7 || strncmp(entry, name, name_length) != 0 || entry[name_length] != '.')
+    for (int i = 0; i < l.count; i++) {
+        struct file_bytes file;
+        if (root_read_file(root, l.found[i], &file) != ROOT_OK)
             continue;
-        bool pattern = true;
-        for (const char *c = entry + name_length + 1; *c; c++)
-            pattern &= is_letter_or_digit(*c);
-        char path[MAX_PATH_CHARS + 1];
-        int n = snprintf(path, sizeof path, "%s%s", folder, entry);
-        if (!pattern || n < 0 || (size_t)n >= sizeof path)
-            continue;
-        FILE *file = open_regular(path);
-        if (!file)
-            continue;
-        unsigned char head[4];
-        size_t got = fread(head, 1, sizeof head, file);
-        fclose(file);
-        bool begins_as_archive = got == 0 || (got == 4 && memcmp(head, "PK\3\4", 4) == 0);
-        if (begins_as_archive && !zip_archive_opens(path))
-            safe_remove(root, path);
+        bool begins_as_archive = file.size == 0 || (file.size >= 4 && memcmp(file.bytes, "PK\3\4", 4) == 0);
+        bool leftover = begins_as_archive && !zip_archive_opens(file.bytes, file.size);
+        free_file_bytes(&file);
+        if (leftover)
+            root_remove_file(root, l.found[i]);
     }
-    closedir(dir);
 }
 
-// Reads the whole archive at path into io->in; false when it cannot be read.
-static bool read_archive(struct archive_io *io, const char *path)
+// Reads the whole archive into io->in; a root_status.
+static int read_archive(struct archive_io *io)
 {
-    FILE *file = open_regular(path);
-    if (!file)
-        return false;
-    struct stat st;
-    bool read = fstat(fileno(file), &st) == 0 && st.st_size >= 0;
-    if (read) {
-        io->in.size = (zip_uint64_t)st.st_size;
-        io->modified = st.st_mtime;
-        // One byte more, so that an empty file still has a buffer.
-        io->in.bytes = (unsigned char *)malloc((size_t)io->in.size + 1);
-        read = io->in.bytes && fread(io->in.bytes, 1, (size_t)io->in.size, file) == io->in.size;
-    }
-    fclose(file);
-    return read;
+    struct file_bytes file;
+    int read = root_read_file(io->root, io->name, &file);
+    if (read != ROOT_OK)
+        return read;
+    io->in.bytes = file.bytes;
+    io->in.size = file.size;
+    io->in.capacity = file.size + 1;
+    io->modified = (time_t)file.modified;
+    return ROOT_OK;
 }
 
 static void close_io(struct archive_io *io)
 {
-    if (io->writing)
-        safe_abandon(&io->file);
     free_memory(&io->in);
     free_memory(&io->out);
     zip_error_fini(&io->error);
@@ -278,24 +269,19 @@ int patch_class_archive(const char *root, int index, const char *member)
     struct archive_io io;
     memset(&io, 0, sizeof io);
     io.root = root;
-    char real[MAX_PATH_CHARS + 1];
-    int where = real_path_within(root, path, real);
-    if (where == SAFE_OUTSIDE) {
+    io.name = jar;
+    remove_old_commit_leftovers(root, jar);
+
+    // No ZIP_CREATE: a missing archive is an error, never a new file. A
+    // read-only archive fails at the commit: a file that may not be written
+    // is never replaced.
+    int read = read_archive(&io);
+    if (read == ROOT_OUTSIDE) {
+        close_io(&io);
         set_failure_message("Unable to open file \"%s\": it leads outside \"%s\".", jar, root);
         return -1;
     }
-    if (where < 0) {
-        set_failure_message("Unable to open file \"%s\".", jar);
-        return -1;
-    }
-    io.path = real;
-    remove_leftovers(root, real);
-    remove_old_commit_leftovers(root, real);
-
-    // No ZIP_CREATE: a missing archive is an error, never a new file. A
-    // read-only archive fails at the commit: the safe file layer never
-    // replaces a file that may not be written.
-    zip_t *archive = read_archive(&io, real) ? open_archive(&io) : NULL;
+    zip_t *archive = read == ROOT_OK ? open_archive(&io) : NULL;
     if (!archive) {
         close_io(&io);
         set_failure_message("Unable to open file \"%s\".", jar);

@@ -14,6 +14,7 @@
 #include "install/advice.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
+#include "payload/root.h"
 #include "shell/wizard.h"
 
 int install_position = 0;
@@ -36,6 +37,8 @@ void on_install(Fl_Widget *widget, void *data)
     progress_bar->value(0);
     progress_bar->redraw();
     status_line->label("Files to be installed:");
+    // The Arduino folder is opened once for the whole run.
+    hold_root(arduino_folder);
     // A path that cannot be written stops the run before its first entry,
     // not halfway with the archive patched and no board list.
     if (check_install_paths(arduino_folder) < 0) {
@@ -70,6 +73,7 @@ void install_step(void *data)
 
 void install_finished(void *data)
 {
+    release_root(arduino_folder);
     wizard->next();
     progress_bar->value(0);
     progress_bar->redraw();
@@ -77,6 +81,7 @@ void install_finished(void *data)
 
 void install_failed(void *data)
 {
+    release_root(arduino_folder);
     install_cancel_button->activate();
     status_line->label("ERROR !!!");
     // The advice can be longer than the message box holds: it takes the box's

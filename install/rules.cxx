@@ -9,8 +9,8 @@
 #include "install/class_archive.h"
 #include "install/library_selection.h"
 #include "payload/catalogue.h"
-#include "payload/safe_file.h"
 #include "payload/message.h"
+#include "payload/root.h"
 #include "payload/writer.h"
 
 bool antivirus_hint = false;
@@ -111,9 +111,13 @@ static int remove_obsolete_core(const char *root, const char *cores, const char 
                             MAX_PATH_CHARS);
         return -1;
     }
-    // A folder of that name is no core file; a link goes itself, and nothing
-    // is deleted where the cores folder leads outside the root.
-    if (safe_remove(root, path) < 0) {
+    // Nothing to do unless a file there opens for reading (a folder, a FIFO
+    // and a link that leads outside do not); a link goes itself.
+    char name[MAX_PATH_CHARS + 1];
+    snprintf(name, sizeof name, "%s%s", cores, rest);
+    if (!root_file_opens(root, name))
+        return 0;
+    if (root_remove_file(root, name) != ROOT_OK) {
         set_failure_message("Unable to delete \"%s%s\".", cores, rest);
         return -1;
     }
@@ -219,15 +223,11 @@ int plan_entry(int index, struct entry_plan *plan)
 
 size_t planned_path_length(const struct entry_plan *plan)
 {
-    // The archive and the board list are written whole, through a new file
-    // beside them whose name is longer.
     switch (plan->action) {
     case ENTRY_SKIPPED:
         return 0;
     case ENTRY_PATCHED:
-        return strlen(plan->subdir) + REPLACEMENT_EXTRA_CHARS;  // the member lives inside the archive
-    case ENTRY_MERGED:
-        return strlen(plan->subdir) + strlen(plan->relpath) + REPLACEMENT_EXTRA_CHARS;
+        return strlen(plan->subdir);  // the member lives inside the archive
     default:
         return strlen(plan->subdir) + strlen(plan->relpath);
     }

@@ -12,6 +12,7 @@
 #include "payload/catalogue.h"
 #include "payload/limits.h"
 #include "payload/message.h"
+#include "payload/root.h"
 
 /* ---- Local operations ---- */
 
@@ -190,7 +191,8 @@ static int walk_catalogue(const char *folder, bool install, unattended_output ou
 
 /* ---- Public operations ---- */
 
-int unattended_install(const char *folder, driver_mode driver, unattended_output output)
+// The install with the folder held open throughout.
+static int install_held(const char *folder, driver_mode driver, unattended_output output)
 {
     if (recognise(folder) < 0)
         return -1;
@@ -209,7 +211,7 @@ int unattended_install(const char *folder, driver_mode driver, unattended_output
     return 0;
 }
 
-int unattended_list(const char *folder)
+static int list_held(const char *folder)
 {
     if (recognise(folder) < 0)
         return -1;
@@ -223,4 +225,21 @@ int unattended_list(const char *folder)
     if (check_install_paths(folder) < 0)
         return report_failure();
     return 0;
+}
+
+int unattended_install(const char *folder, driver_mode driver, unattended_output output)
+{
+    // The Arduino folder is opened once for recognition and the whole install.
+    hold_root(folder);
+    int status = install_held(folder, driver, output);
+    release_root(folder);
+    return status;
+}
+
+int unattended_list(const char *folder)
+{
+    hold_root(folder);
+    int status = list_held(folder);
+    release_root(folder);
+    return status;
 }

@@ -1,13 +1,11 @@
 #include "payload/writer.h"
 
-#include <dirent.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "payload/catalogue.h"
-#include "payload/file_ops.h"
 #include "payload/message.h"
-#include "payload/safe_file.h"
+#include "payload/root.h"
 
 /* ---- Local operations ---- */
 
@@ -36,156 +34,113 @@ static bool has_parent_step(const char *text)
     }
 }
 
-/* ---- Public operations ---- */
-
-bool dir_exists(const char *path)
+static int write_entry(const char *root, const char *subdir, const char *relpath, int index, int flags)
 {
-    DIR *dir = opendir(path);
-    if (!dir)
-        return false;
-    closedir(dir);
-    return true;
-}
-
-// Names the first folder of path, from the root outwards, that a link takes
-// outside the root.
-static int refuse_outside(const char *path, const char *root)
-{
-    char prefix[MAX_PATH_CHARS + 1];
-    size_t root_len = strlen(root);
-    size_t path_len = strlen(path);
-    for (size_t i = root_len; i < path_len && i < MAX_PATH_CHARS; i++) {
-        if (path[i] != '/' && i + 1 != path_len)
-            continue;
-        memcpy(prefix, path, i + 1);
-        prefix[i + 1] = '\0';
-        if (dir_exists(prefix) && !lies_within(root, prefix)) {
-            set_failure_message("Directory \"%s\" leads outside \"%s\".", prefix, root);
-            return -1;
-        }
-    }
-    set_failure_message("Directory \"%s\" leads outside \"%s\".", path, root);
-    return -1;
-}
-
-int make_dirs_within(const char *path, const char *root)
-{
-    if (dir_exists(path))
-        return lies_within(root, path) ? 0 : refuse_outside(path, root);
-    if (!dir_exists(root)) {
-        set_failure_message("Directory \"%s\" does not exist!", root);
-        return -1;
-    }
-    size_t root_len = strlen(root);
-    if (strncmp(path, root, root_len) != 0 || has_parent_step(path + root_len)) {
-        set_failure_message("Trying to create directory \"%s\", but not within \"%s\"", path, root);
-        return -1;
-    }
-    char prefix[MAX_PATH_CHARS + 1];
-    size_t path_len = strlen(path);
-    for (size_t i = root_len; i < path_len; i++) {
-        if (path[i] != '/')
-            continue;
-        if (i + 1 > MAX_PATH_CHARS) {
-            set_failure_message("Directory \"%.*s\" is longer than %d characters.", (int)(i + 1), path,
-                                MAX_PATH_CHARS);
-            return -1;
-        }
-        memcpy(prefix, path, i + 1);
-        prefix[i + 1] = '\0';
-        if (dir_exists(prefix)) {
-            if (!lies_within(root, prefix))
-                return refuse_outside(prefix, root);
-            continue;
-        }
-        if (safe_make_dir(root, prefix) != 0) {
-            if (dir_exists(prefix) && !lies_within(root, prefix))
-                return refuse_outside(prefix, root);
-            set_failure_message("Unable to create directory \"%s\".", prefix);
-            return -1;
-        }
-        if (!dir_exists(prefix)) {
-            set_failure_message("Could not create directory \"%s\"!", prefix);
-            return -1;
-        }
-    }
-    if (dir_exists(path))
-        return 0;
-    set_failure_message("Could not create directory \"%s\"!", path);
-    return -1;
-}
-
-// The writer of both public forms; whole: the file is old or new after any fault.
-static int write_entry(const char *root, const char *subdir, const char *relpath, int index, bool whole)
-{
-    char path[MAX_PATH_CHARS + 1];
     if (index < 0 || index >= PAYLOAD_COUNT) {
         set_failure_message("No payload entry for \"%s%s\".", subdir, relpath);
         return -1;
     }
     // Every folder on the way is a prefix of the file's path, so once that
     // fits, they all do; nothing is made for a path that does not.
+    char path[MAX_PATH_CHARS + 1];
     if (!join_path(path, root, subdir, relpath, strlen(relpath))) {
         set_failure_message("Unable to write file \"%s%s\": the path is longer than %d characters.", subdir,
                             relpath, MAX_PATH_CHARS);
         return -1;
     }
-    if (has_parent_step(path + strlen(root))) {
+    size_t root_length = strlen(root);
+    if (has_parent_step(path + root_length)) {
         set_failure_message("Unable to write file \"%s%s\": the path leaves \"%s\".", subdir, relpath, root);
         return -1;
     }
-    join_path(path, root, subdir, "", 0);
+    // The folders of subdir and relpath, from the outside in.
+    const char *slash = strrchr(relpath, '/');
+    join_path(path, root, subdir, relpath, slash ? (size_t)(slash - relpath) + 1 : 0);
     if (make_dirs_within(path, root) < 0)
         return -1;
-    for (const char *slash = strchr(relpath, '/'); slash; slash = strchr(slash + 1, '/')) {
-        join_path(path, root, subdir, relpath, (size_t)(slash - relpath) + 1);
-        if (make_dirs_within(path, root) < 0)
-            return -1;
-    }
-    join_path(path, root, subdir, relpath, strlen(relpath));
-    struct safe_file file;
-    int opened = safe_begin(&file, root, path, whole ? WRITE_WHOLE : WRITE_IN_PLACE);
-    if (opened == SAFE_OUTSIDE) {
+
+    char name[MAX_PATH_CHARS + 1];
+    join_path(name, subdir, relpath, "", 0);
+    write_step step;
+    int written = root_write_file(root, name, payload_data[index], payload_sizes[index], flags, &step);
+    if (written == ROOT_OK)
+        return 0;
+    if (written == ROOT_OUTSIDE)
         set_failure_message("Unable to write file \"%s%s\": it leads outside \"%s\".", subdir, relpath, root);
-        return -1;
-    }
-    if (opened == SAFE_NOT_REGULAR) {
+    else if (written == ROOT_NOT_REGULAR)
         set_failure_message("Unable to write file \"%s%s\": it is not a regular file.", subdir, relpath);
-        return -1;
-    }
-    if (opened < 0) {
-        set_failure_message("Unable to write file \"%s%s\".", subdir, relpath);
-        return -1;
-    }
-    size_t size = payload_sizes[index];
-    if (file_ops.write_file(payload_data[index], size, file.file) != size) {
+    else if (step == STEP_WRITE)
         set_failure_message("Error while writing to file \"%s%s\".", subdir, relpath);
-        safe_abandon(&file);
-        return -1;
-    }
-    if (safe_flush(&file) != 0) {
+    else if (step == STEP_FLUSH || step == STEP_FINISH)
         set_failure_message("Error after writing to file \"%s%s\".", subdir, relpath);
-        safe_abandon(&file);
-        return -1;
-    }
-    int finished = safe_finish(&file);
-    if (finished == -1) {
+    else if (step == STEP_CLOSE)
         set_failure_message("Error closing file \"%s%s\".", subdir, relpath);
-        return -1;
-    }
-    if (finished < 0) {
+    else
         set_failure_message("Unable to write file \"%s%s\".", subdir, relpath);
+    return -1;
+}
+
+/* ---- Public operations ---- */
+
+int make_dirs_within(const char *path, const char *root)
+{
+    size_t root_length = strlen(root);
+    size_t path_length = strlen(path);
+    if (root_kind_of(root, "") != KIND_FOLDER) {
+        set_failure_message("Directory \"%s\" does not exist!", root);
         return -1;
     }
-    return 0;
+    if (strncmp(path, root, root_length) != 0 || has_parent_step(path + root_length)) {
+        set_failure_message("Trying to create directory \"%s\", but not within \"%s\"", path, root);
+        return -1;
+    }
+    if (path_length > MAX_PATH_CHARS) {
+        set_failure_message("Directory \"%s\" is longer than %d characters.", path, MAX_PATH_CHARS);
+        return -1;
+    }
+    // Only levels that end in "/" are made; a last one without it must be there.
+    const char *below = path + root_length;
+    const char *last_slash = strrchr(below, '/');
+    size_t folders = last_slash ? (size_t)(last_slash - below) + 1 : 0;
+    char made[MAX_PATH_CHARS + 1];
+    snprintf(made, sizeof made, "%.*s", (int)folders, below);
+    size_t failed_at = 0;
+    int status = root_make_folders(root, made, &failed_at);
+    const int level = (int)(root_length + failed_at);
+    switch (status) {
+    case ROOT_OK:
+        break;
+    case ROOT_NO_ROOT:
+        set_failure_message("Directory \"%s\" does not exist!", root);
+        return -1;
+    case ROOT_OUTSIDE:
+        set_failure_message("Directory \"%.*s\" leads outside \"%s\".", level, path, root);
+        return -1;
+    case ROOT_NOT_MADE:
+        set_failure_message("Could not create directory \"%.*s\"!", level, path);
+        return -1;
+    default:
+        set_failure_message("Unable to create directory \"%.*s\".", level, path);
+        return -1;
+    }
+    if (below[folders] == '\0')
+        return 0;
+    int kind = root_kind_of(root, below);
+    if (kind == KIND_FOLDER)
+        return 0;
+    if (kind == ROOT_OUTSIDE)
+        set_failure_message("Directory \"%s\" leads outside \"%s\".", path, root);
+    else
+        set_failure_message("Could not create directory \"%s\"!", path);
+    return -1;
 }
 
 int write_payload_entry(const char *root, const char *subdir, const char *relpath, int index)
 {
-    return write_entry(root, subdir, relpath, index, false);
+    return write_entry(root, subdir, relpath, index, 0);
 }
 
-int write_payload_entry_whole(const char *root, const char *subdir, const char *relpath, int index)
+int write_payload_entry_durable(const char *root, const char *subdir, const char *relpath, int index)
 {
-    return write_entry(root, subdir, relpath, index, true);
+    return write_entry(root, subdir, relpath, index, WRITE_DURABLE);
 }

@@ -87,6 +87,11 @@ for sample in default real-size; do
         echo "$figure${tab}cp + zip per member${tab}exit${tab}$fresh${tab}cp -r '$here/stage/.' '$here/run/' && $zip_each"
         echo "$figure${tab}cp + one zip${tab}exit${tab}$fresh${tab}cp -r '$here/stage/.' '$here/run/' && $zip_once"
         echo "$figure${tab}cp + rewrite archive per member${tab}exit${tab}$fresh${tab}cp -r '$here/stage/.' '$here/run/' && '$bin/archive_rewrites' '$here/run/lib/pde.jar' $(wc -l < "$work/members")"
+        if [ $sample = default ]; then
+            figure="flush policy: the install's files but the archive and the board list"
+            echo "$figure${tab}flushed together at the end${tab}exit${tab}$fresh${tab}'$bin/bench_flush' together '$here/run/'"
+            echo "$figure${tab}each flushed before it takes its place${tab}exit${tab}$fresh${tab}'$bin/bench_flush' each '$here/run/'"
+        fi
         figure="recognition ($label)"
         echo "$figure${tab}bench_recognise${tab}exit${tab}-${tab}'$bin/bench_recognise' '$here/arduino/' 0022"
         echo "$figure${tab}2 x unzip -p | cksum${tab}exit${tab}-${tab}unzip -p '$jar' processing/app/Base.class | cksum && unzip -p '$jar' processing/app/Editor.class | cksum"

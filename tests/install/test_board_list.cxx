@@ -133,34 +133,29 @@ TEST_F(BoardListTest, NoReleaseMeansNoLocationAndNothingWritten)
 
 namespace {
 
-size_t short_write(const void *bytes, size_t size, FILE *file)
+long short_write(fs_handle file, const void *bytes, size_t size)
 {
-    return real_file_ops.write_file(bytes, size / 2, file);
+    return real_file_ops.write(file, bytes, size / 2);
 }
-int failing_flush(FILE *file)
+int failing_close(fs_handle handle)
 {
-    real_file_ops.flush_file(file);
-    return EOF;
+    real_file_ops.close(handle);
+    return -1;
 }
-int failing_close(FILE *file)
-{
-    real_file_ops.close_file(file);
-    return EOF;
-}
-int failing_rename(const char *from, const char *to)
+int failing_rename(fs_handle, const char *, const char *)
 {
     return -1;
 }
 // Refuses only the new file beside the list, as a full disk does.
-FILE *no_new_file(const char *path, const char *mode)
+fs_handle no_new_file(fs_handle folder, const char *name, open_as how, unsigned mode)
 {
-    if (std::string(mode) == "wx") {
+    if (how == OPEN_NEW) {
         errno = ENOSPC;
-        return nullptr;
+        return NO_HANDLE;
     }
-    return real_file_ops.open_file(path, mode);
+    return real_file_ops.open_at(folder, name, how, mode);
 }
-int failing_sync(FILE *file)
+int failing_sync(fs_handle)
 {
     return -1;
 }
@@ -190,17 +185,15 @@ TEST_F(BoardListTest, FailedWriteLeavesTheOldListWhole)
         void (*fault)();
         const char *message;
     } cases[] = {
-        {"new file refused", [] { file_ops.open_file = no_new_file; },
+        {"new file refused", [] { file_ops.open_at = no_new_file; },
          "Unable to write \"hardware/zorvik/boards.txt\"."},
-        {"short write", [] { file_ops.write_file = short_write; },
+        {"short write", [] { file_ops.write = short_write; },
          "Error while writing \"hardware/zorvik/boards.txt\"."},
-        {"flush fails", [] { file_ops.flush_file = failing_flush; },
+        {"flush to the disk fails", [] { file_ops.sync = failing_sync; },
          "Error after writing \"hardware/zorvik/boards.txt\"."},
-        {"sync fails", [] { file_ops.sync_file = failing_sync; },
-         "Error after writing \"hardware/zorvik/boards.txt\"."},
-        {"close fails", [] { file_ops.close_file = failing_close; },
+        {"close fails", [] { file_ops.close = failing_close; },
          "Error closing file \"hardware/zorvik/boards.txt\"."},
-        {"rename fails", [] { file_ops.rename_file = failing_rename; },
+        {"rename fails", [] { file_ops.rename_at = failing_rename; },
          "Unable to write \"hardware/zorvik/boards.txt\"."},
     };
     for (const auto &c : cases) {
@@ -227,11 +220,10 @@ TEST_F(BoardListTest, FullDiskLeavesTheOldListWhole)
 {
     const std::string old_text = "other.name=Other\n";
     put_list(old_text);
-    // The list fits the stream's buffer: the disk refuses it at the flush.
     int status = run_with_full_disk(0, [&] {
         if (merge() != -1)
             return 1;
-        return std::string(failure_message()) == "Error after writing \"hardware/zorvik/boards.txt\"." ? 0 : 2;
+        return std::string(failure_message()) == "Error while writing \"hardware/zorvik/boards.txt\"." ? 0 : 2;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file(list_path), old_text);
@@ -328,6 +320,36 @@ TEST_F(BoardListTest, MergedListKeepsItsModeOwnerAndGroup)
         EXPECT_EQ(st.st_gid, 1235u) << made;
     }
     EXPECT_EQ(st.st_mode & 0777, 0644u) << "the new list is not left private";
+}
+
+TEST_F(BoardListTest, ListWhoseOwnerOrModeCannotBeKeptFailsAndStays)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file another owner";
+    const std::string old_text = "other.name=Other\n";
+    struct {
+        const char *what;
+        void (*fault)();
+    } cases[] = {
+        {"owner", [] { file_ops.set_owner = [](fs_handle, long, long) { return -1; }; }},
+        {"mode", [] { file_ops.set_mode = [](fs_handle, unsigned) { return -1; }; }},
+    };
+    for (const auto &c : cases) {
+        put_list(old_text);
+        // Another user's, and a mode that a new file does not get by itself.
+        ASSERT_EQ(chown(list_path.c_str(), 1234, 1235), 0);
+        ASSERT_EQ(chmod(list_path.c_str(), 0664), 0);
+        c.fault();
+        EXPECT_EQ(merge(), -1) << c.what;
+        file_ops = real_file_ops;
+        EXPECT_STREQ(failure_message(), "Error after writing \"hardware/zorvik/boards.txt\".") << c.what;
+        EXPECT_EQ(read_file(list_path), old_text) << c.what;
+        struct stat st;
+        ASSERT_EQ(stat(list_path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 1234u) << c.what;
+        EXPECT_EQ(st.st_mode & 07777, 0664u) << c.what;
+        EXPECT_EQ(leftovers(dir / "hardware/zorvik/"), std::vector<std::string>()) << c.what;
+    }
 }
 
 TEST_F(BoardListTest, ReadOnlyFolderAroundAWritableListIsWrittenInPlace)

@@ -214,15 +214,77 @@ TEST(HostileFolders, NothingLeavesTheArduinoFolder)
         SCOPED_TRACE(c.what);
         layout l;
         make_layout(l);
+        // After the folder page recognised the folder, as a racing user would.
+        ASSERT_TRUE(recognise_arduino_folder(l.root.c_str()));
         c.prepare(l);
         const std::string outside_before = describe_tree(l.outside);
-        ASSERT_TRUE(recognise_arduino_folder(l.root.c_str()));
         EXPECT_EQ(install_all(l.root), with_root(c.stops_with, l.root));
         EXPECT_EQ(describe_tree(l.outside), outside_before);
         EXPECT_EQ(run_command("ls " + shell_quote(l.dir.path())), "outside\nroot\n");
         if (c.check)
             c.check(l);
     }
+}
+
+// Recognition reads nothing through a link that leads outside: a folder
+// whose release files lie outside is no Arduino folder; links inside count.
+TEST(HostileFolders, RecognitionStaysInsideTheFolder)
+{
+    struct {
+        const char *what;
+        std::function<void(layout &)> prepare;
+        bool recognised;
+    } cases[] = {
+        {"hardware is a link to a folder outside",
+         [](layout &l) {
+             ASSERT_EQ(rename((l.root + "hardware").c_str(), (l.outside + "hardware").c_str()), 0);
+             ASSERT_EQ(symlink((l.outside + "hardware").c_str(), (l.root + "hardware").c_str()), 0);
+         },
+         false},
+        {"the class archive is a link to an archive outside",
+         [](layout &l) { replace_with_link(l.root + "lib/pde.jar", l.outside + "pde.jar"); }, false},
+        {"hardware is a link to a folder inside",
+         [](layout &l) {
+             ASSERT_EQ(rename((l.root + "hardware").c_str(), (l.root + "hardware-real").c_str()), 0);
+             ASSERT_EQ(symlink("hardware-real", (l.root + "hardware").c_str()), 0);
+         },
+         true},
+        {"the class archive is an absolute link to an archive inside",
+         [](layout &l) {
+             ASSERT_EQ(rename((l.root + "lib/pde.jar").c_str(), (l.root + "pde-real.jar").c_str()), 0);
+             ASSERT_EQ(symlink((l.root + "pde-real.jar").c_str(), (l.root + "lib/pde.jar").c_str()), 0);
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        layout l;
+        make_layout(l);
+        c.prepare(l);
+        EXPECT_EQ(recognise_arduino_folder(l.root.c_str()), c.recognised);
+    }
+}
+
+// An Arduino folder reached through a link whose real path is far longer
+// than the given one: only the given paths count, so it installs completely.
+TEST(HostileFolders, FolderBehindALinkWithALongerRealPathInstalls)
+{
+    select_all_libraries();
+    temp_dir dir;
+    std::string real = dir.path();
+    while (real.size() < 200)
+        real += "a-long-folder-name/";
+    const std::string given = dir / "arduino/";
+    int status = -1;
+    run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(real) + " >/dev/null", &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(symlink(real.c_str(), (dir / "arduino").c_str()), 0);
+    ASSERT_TRUE(recognise_arduino_folder(given.c_str()));
+    ASSERT_EQ(check_install_paths(given.c_str()), 0) << failure_message();
+    EXPECT_EQ(install_all(given), "");
+    EXPECT_EQ(read_file(real + "hardware/zorvik/boards.txt"), bytes_of("0022/boards.txt"));
+    EXPECT_EQ(read_file(real + "hardware/tools/avr/bin/zorvik.exe"), bytes_of("zorvik.exe"));
+    EXPECT_TRUE(recognise_arduino_folder(given.c_str()));
 }
 
 // Recognition opens every file it tests without waiting: a FIFO where a rules

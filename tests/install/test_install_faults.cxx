@@ -1,15 +1,18 @@
-// A full install of the shipped payload with one fault at file call N, for
-// every N in turn (or an even sample of them): call N fails before it does
-// anything, fails after it did its work (a short write, a flush that wrote and
-// then failed, ...), or the process is killed before call N. The calls include
-// the class archive's own writes inside each commit. After each run: it stopped
-// with a message (or was killed), lib/pde.jar passes unzip -t with every member
-// old or new, the board list is exactly old or new, nothing outside the folder
-// changed, and a clean second run gives the fault-free result.
+// A full re-install of the shipped payload with one fault at file call N (the
+// lowest calls of the file layer), for every N in turn or an even sample of
+// them: call N fails before it does anything, fails after it did its work (a
+// short write, a rename that was made and then reported failed, ...), or the
+// process is killed before call N. After each run: it stopped with a message
+// (or was killed), lib/pde.jar passes unzip -t with every member old or new,
+// every other path of the folder is as before or as after a fault-free run
+// (bytes, mode and owner), nothing outside the folder changed, and a clean
+// second run gives the fault-free result.
 //
 // ZW_ALL_FAULTS=1 tries every N; ZW_FAULT_SAMPLE=<count> sets the sample
-// (default 40 evenly spread calls, half of them inside archive commits, and
-// every call of the board list merge and of the last archive commit).
+// (default 40 evenly spread calls, half of them on the class archive, and
+// every call of the board list merge, of the last archive commit and of the
+// final flush).
+#include <ctype.h>
 #include <errno.h>
 #include <signal.h>
 #include <stdio.h>
@@ -33,6 +36,7 @@
 #include "payload/catalogue.h"
 #include "payload/file_ops.h"
 #include "payload/message.h"
+#include "payload/root.h"
 #include "test_support.h"
 
 namespace {
@@ -46,10 +50,10 @@ long call_count = 0;
 long fault_at = -1;
 fault_kind fault = FAIL_BEFORE;
 bool fault_hit = false;
-// Recording run: what each call was, and the file a stream belongs to.
+// Recording run: what each call was, and the name each handle was opened by.
 bool recording = false;
 std::vector<std::string> calls;
-std::map<FILE *, std::string> stream_paths;
+std::map<fs_handle, std::string> handle_names;
 
 // Counts the call; true when this call is the one to fail (after a kill
 // request has ended the process).
@@ -66,97 +70,224 @@ bool faulted(const std::string &what)
     return true;
 }
 
-std::string path_of(FILE *file)
+std::string name_of(fs_handle handle)
 {
-    auto found = stream_paths.find(file);
-    return found == stream_paths.end() ? "?" : found->second;
+    auto found = handle_names.find(handle);
+    return found == handle_names.end() ? "?" : found->second;
 }
 
-int counted_make_dir(const char *path)
+fs_handle named(fs_handle handle, const std::string &name)
 {
-    if (!faulted(std::string("make_dir ") + path))
-        return real_file_ops.make_dir(path);
-    if (fault == FAIL_AFTER)
-        real_file_ops.make_dir(path);
-    errno = EIO;
+    if (recording && handle != NO_HANDLE)
+        handle_names[handle] = name;
+    return handle;
+}
+
+int failed(int error)
+{
+    errno = error;
     return -1;
 }
 
-FILE *counted_open(const char *path, const char *mode)
+fs_handle counted_open_root(const char *path)
 {
-    if (!faulted(std::string("open ") + mode + " " + path)) {
-        FILE *file = real_file_ops.open_file(path, mode);
-        if (recording && file)
-            stream_paths[file] = path;
-        return file;
-    }
+    if (!faulted(std::string("open_root ") + path))
+        return named(real_file_ops.open_root(path), path);
+    if (fault == FAIL_AFTER)
+        real_file_ops.close(real_file_ops.open_root(path));
+    errno = EIO;
+    return NO_HANDLE;
+}
+
+bool counted_real_path(fs_handle folder, char *out, size_t size)
+{
+    if (!faulted("real_path " + name_of(folder)))
+        return real_file_ops.real_path(folder, out, size);
+    return false;
+}
+
+fs_handle counted_open_beneath(fs_handle root, const char *path, open_as how)
+{
+    if (!faulted("open_beneath " + name_of(root) + " " + path))
+        return named(real_file_ops.open_beneath(root, path, how), name_of(root) + path);
     if (fault == FAIL_AFTER) {
-        // Opened (so made or emptied) and then lost.
-        if (FILE *file = real_file_ops.open_file(path, mode))
-            fclose(file);
+        fs_handle h = real_file_ops.open_beneath(root, path, how);
+        if (h != NO_HANDLE)
+            real_file_ops.close(h);
     }
     errno = EIO;
-    return nullptr;
+    return NO_HANDLE;
 }
 
-size_t counted_write(const void *bytes, size_t size, FILE *file)
+fs_handle counted_open_at(fs_handle folder, const char *name, open_as how, unsigned mode)
 {
-    if (!faulted("write " + path_of(file)))
-        return real_file_ops.write_file(bytes, size, file);
-    return fault == FAIL_AFTER ? real_file_ops.write_file(bytes, size / 2, file) : 0;
+    static const char *const hows[] = {"folder", "read", "new", "update"};
+    std::string what = "open_at " + std::string(hows[how]) + " " + name_of(folder) + "/" + name;
+    if (!faulted(what))
+        return named(real_file_ops.open_at(folder, name, how, mode), name_of(folder) + "/" + name);
+    if (fault == FAIL_AFTER) {
+        // Opened (so made, for a new file) and then lost.
+        fs_handle h = real_file_ops.open_at(folder, name, how, mode);
+        if (h != NO_HANDLE)
+            real_file_ops.close(h);
+    }
+    errno = EIO;
+    return NO_HANDLE;
 }
 
-int counted_flush(FILE *file)
+int counted_stat_at(fs_handle folder, const char *name, struct node_info *out)
 {
-    if (!faulted("flush " + path_of(file)))
-        return real_file_ops.flush_file(file);
+    if (!faulted("stat_at " + name_of(folder) + "/" + name))
+        return real_file_ops.stat_at(folder, name, out);
     if (fault == FAIL_AFTER)
-        real_file_ops.flush_file(file);
-    return EOF;
+        real_file_ops.stat_at(folder, name, out);
+    return failed(EIO);
 }
 
-int counted_sync(FILE *file)
+int counted_stat_handle(fs_handle handle, struct node_info *out)
 {
-    if (!faulted("sync " + path_of(file)))
-        return real_file_ops.sync_file(file);
+    if (!faulted("stat_handle " + name_of(handle)))
+        return real_file_ops.stat_handle(handle, out);
+    return failed(EIO);
+}
+
+long counted_read_link_at(fs_handle folder, const char *name, char *out, size_t size)
+{
+    if (!faulted("read_link_at " + name_of(folder) + "/" + name))
+        return real_file_ops.read_link_at(folder, name, out, size);
+    return failed(EIO);
+}
+
+int counted_make_folder_at(fs_handle folder, const char *name)
+{
+    if (!faulted("make_folder_at " + name_of(folder) + "/" + name))
+        return real_file_ops.make_folder_at(folder, name);
     if (fault == FAIL_AFTER)
-        real_file_ops.sync_file(file);
-    return -1;
+        real_file_ops.make_folder_at(folder, name);
+    return failed(EIO);
 }
 
-int counted_close(FILE *file)
+int counted_rename_at(fs_handle folder, const char *from, const char *to)
 {
-    std::string path = path_of(file);
+    if (!faulted("rename_at " + name_of(folder) + "/" + from))
+        return real_file_ops.rename_at(folder, from, to);
+    if (fault == FAIL_AFTER)
+        real_file_ops.rename_at(folder, from, to);
+    return failed(EIO);
+}
+
+int counted_exchange_at(fs_handle folder, const char *a, const char *b)
+{
+    if (!faulted("exchange_at " + name_of(folder) + "/" + a))
+        return real_file_ops.exchange_at(folder, a, b);
+    if (fault == FAIL_AFTER)
+        real_file_ops.exchange_at(folder, a, b);
+    return failed(EIO);
+}
+
+int counted_remove_at(fs_handle folder, const char *name)
+{
+    if (!faulted("remove_at " + name_of(folder) + "/" + name))
+        return real_file_ops.remove_at(folder, name);
+    if (fault == FAIL_AFTER)
+        real_file_ops.remove_at(folder, name);
+    return failed(EIO);
+}
+
+bool counted_may_write_at(fs_handle folder, const char *name)
+{
+    if (!faulted("may_write_at " + name_of(folder) + "/" + name))
+        return real_file_ops.may_write_at(folder, name);
+    errno = EIO;
+    return false;
+}
+
+int counted_list_at(fs_handle folder, void (*each)(const char *name, void *data), void *data)
+{
+    if (!faulted("list_at " + name_of(folder)))
+        return real_file_ops.list_at(folder, each, data);
+    if (fault == FAIL_AFTER)
+        real_file_ops.list_at(folder, each, data);
+    return failed(EIO);
+}
+
+long counted_read(fs_handle file, void *bytes, size_t size)
+{
+    if (!faulted("read " + name_of(file)))
+        return real_file_ops.read(file, bytes, size);
+    return fault == FAIL_AFTER ? real_file_ops.read(file, bytes, size / 2) : failed(EIO);
+}
+
+long counted_write(fs_handle file, const void *bytes, size_t size)
+{
+    if (!faulted("write " + name_of(file)))
+        return real_file_ops.write(file, bytes, size);
+    return fault == FAIL_AFTER ? real_file_ops.write(file, bytes, size / 2) : 0;
+}
+
+int counted_set_size(fs_handle file, uint64_t size)
+{
+    if (!faulted("set_size " + name_of(file)))
+        return real_file_ops.set_size(file, size);
+    if (fault == FAIL_AFTER)
+        real_file_ops.set_size(file, size);
+    return failed(EIO);
+}
+
+int counted_sync(fs_handle file)
+{
+    if (!faulted("sync " + name_of(file)))
+        return real_file_ops.sync(file);
+    if (fault == FAIL_AFTER)
+        real_file_ops.sync(file);
+    return failed(EIO);
+}
+
+int counted_set_mode(fs_handle file, unsigned mode)
+{
+    if (!faulted("set_mode " + name_of(file)))
+        return real_file_ops.set_mode(file, mode);
+    if (fault == FAIL_AFTER)
+        real_file_ops.set_mode(file, mode);
+    return failed(EPERM);
+}
+
+int counted_set_owner(fs_handle file, long owner, long group)
+{
+    if (!faulted("set_owner " + name_of(file)))
+        return real_file_ops.set_owner(file, owner, group);
+    if (fault == FAIL_AFTER)
+        real_file_ops.set_owner(file, owner, group);
+    return failed(EPERM);
+}
+
+int counted_close(fs_handle handle)
+{
+    std::string what = "close " + name_of(handle);
     if (recording)
-        stream_paths.erase(file);
-    if (!faulted("close " + path))
-        return real_file_ops.close_file(file);
-    // A stream is gone after fclose even when it fails.
-    real_file_ops.close_file(file);
-    return EOF;
+        handle_names.erase(handle);
+    if (!faulted(what))
+        return real_file_ops.close(handle);
+    // A handle is gone after a close even when it fails.
+    real_file_ops.close(handle);
+    return failed(EIO);
 }
 
-int counted_remove(const char *path)
+int counted_sync_all(fs_handle folder)
 {
-    if (!faulted(std::string("remove ") + path))
-        return real_file_ops.remove_file(path);
+    if (!faulted("sync_all " + name_of(folder)))
+        return real_file_ops.sync_all(folder);
     if (fault == FAIL_AFTER)
-        real_file_ops.remove_file(path);
-    return -1;
-}
-
-int counted_rename(const char *from, const char *to)
-{
-    if (!faulted(std::string("rename ") + from))
-        return real_file_ops.rename_file(from, to);
-    if (fault == FAIL_AFTER)
-        real_file_ops.rename_file(from, to);
-    return -1;
+        real_file_ops.sync_all(folder);
+    return failed(EIO);
 }
 
 const struct file_ops counted_file_ops = {
-    counted_make_dir, counted_open, counted_write, counted_flush,
-    counted_sync,     counted_close, counted_remove, counted_rename,
+    counted_open_root,    counted_real_path,    counted_open_beneath, counted_open_at,   counted_stat_at,
+    counted_stat_handle,  counted_read_link_at, counted_make_folder_at, counted_rename_at, counted_exchange_at,
+    counted_remove_at,    counted_may_write_at, counted_list_at,      counted_read,      counted_write,
+    counted_set_size,     counted_sync,         counted_set_mode,     counted_set_owner, counted_close,
+    counted_sync_all,
 };
 
 /* ---- Runs ---- */
@@ -164,13 +295,18 @@ const struct file_ops counted_file_ops = {
 // Exit statuses of a run's child.
 enum { STOPPED = 10, STOPPED_WITHOUT_MESSAGE = 11, ENDED_AFTER_FAULT = 20, ENDED = 21 };
 
+// Every entry in order with the folder held, as the install page and the
+// unattended install run them.
 int install_all(const std::string &root)
 {
-    for (int i = 0; i < PAYLOAD_COUNT; i++) {
+    hold_root(root.c_str());
+    int result = 0;
+    for (int i = 0; i < PAYLOAD_COUNT && result == 0; i++) {
         if (install_entry(root.c_str(), i) < 0)
-            return -1;
+            result = -1;
     }
-    return 0;
+    release_root(root.c_str());
+    return result;
 }
 
 int faulted_run(const std::string &root, long at, fault_kind kind)
@@ -209,11 +345,70 @@ std::map<std::string, std::string> members(const std::string &jar)
     return sums;
 }
 
+// Path -> "type mode owner:group link-target checksum size" of everything
+// below folder; the archive's bytes are left out (its members are judged).
+std::map<std::string, std::string> tree_of(const std::string &folder)
+{
+    const std::string in = "cd " + shell_quote(folder) + " && ";
+    std::map<std::string, std::string> tree;
+    std::istringstream entries(run_command(in + "find . -mindepth 1 -printf '%p\\t%y %m %U:%G %l\\n'"));
+    for (std::string line; std::getline(entries, line);) {
+        size_t tab = line.find('\t');
+        tree[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    // "<checksum> <size> <path>", the path possibly with blanks.
+    std::istringstream sums(run_command(in + "find . -type f ! -path ./lib/pde.jar -exec cksum {} +"));
+    for (std::string line; std::getline(sums, line);) {
+        size_t second = line.find(' ', line.find(' ') + 1);
+        tree[line.substr(second + 1)] += " " + line.substr(0, second);
+    }
+    return tree;
+}
+
+// A name the install gives a new file before it takes its place.
+bool is_new_file_name(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    std::string name = path.substr(slash + 1);
+    if (name.size() <= 9 || name.compare(name.size() - 9, 3, ".zw") != 0)
+        return false;
+    for (size_t i = name.size() - 6; i < name.size(); i++) {
+        if (!isalnum((unsigned char)name[i]))
+            return false;
+    }
+    return true;
+}
+
+// The paths of now that are as neither before nor after the install: a file
+// cut short or emptied, a file gone, another mode or owner. A new file of
+// ours that never took its place is no such path: the next run removes it.
+std::vector<std::string> neither_old_nor_new(const std::map<std::string, std::string> &now,
+                                             const std::map<std::string, std::string> &before,
+                                             const std::map<std::string, std::string> &after)
+{
+    std::vector<std::string> found;
+    for (const auto &entry : now) {
+        auto b = before.find(entry.first);
+        auto a = after.find(entry.first);
+        bool old_state = b != before.end() && b->second == entry.second;
+        bool new_state = a != after.end() && a->second == entry.second;
+        bool leftover = b == before.end() && is_new_file_name(entry.first) && entry.second[0] == 'f';
+        if (!old_state && !new_state && !leftover)
+            found.push_back(entry.first + " (" + entry.second + ")");
+    }
+    for (const auto &entry : before) {
+        if (!now.count(entry.first) && after.count(entry.first))
+            found.push_back(entry.first + " is gone");
+    }
+    return found;
+}
+
 // The state before the install and after a fault-free one.
 struct reference {
-    std::string board_list_before, board_list_after;
+    std::map<std::string, std::string> tree_before, tree_after;
     std::map<std::string, std::string> members_before, members_after;
-    std::string tree_after;
+    std::string board_list_after;
+    std::string tree_after_text;
     // After two installs: what a second run gives where the faulted run had
     // already put the new board list in place (the list's menu titles and
     // empty lines are not ours by name, so each install keeps one more group).
@@ -224,7 +419,7 @@ const std::vector<std::string> jar_bytes_vary = {"./root/lib/pde.jar"};
 
 struct outcome {
     int stopped = 0, killed = 0, absorbed = 0, other = 0;
-    int archive_broken = 0, board_list_partial = 0, outside_writes = 0, second_run_differs = 0;
+    int archive_broken = 0, neither = 0, outside_writes = 0, second_run_differs = 0;
     std::vector<std::string> failures;
     std::vector<std::string> absorbed_faults;  // judged like the others, and named
 };
@@ -299,11 +494,11 @@ void try_fault(const std::string &template_dir, const reference &ref, long at, f
         o.archive_broken++;
         o.failures.push_back(what + ": the class archive is broken or holds a member that is neither old nor new");
     }
-    std::string list = read_file(root + "hardware/zorvik/boards.txt");
-    if (list != ref.board_list_before && list != ref.board_list_after) {
-        o.board_list_partial++;
-        o.failures.push_back(what + ": the board list is neither old nor new (" + std::to_string(list.size()) +
-                             " bytes)");
+    std::vector<std::string> neither = neither_old_nor_new(tree_of(root), ref.tree_before, ref.tree_after);
+    if (!neither.empty()) {
+        o.neither++;
+        o.failures.push_back(what + ": " + std::to_string(neither.size()) + " paths neither old nor new, first " +
+                             neither[0]);
     }
     if (describe_tree(work / "outside/") != outside_before ||
         run_command("ls " + shell_quote(work.path())) != "outside\nroot\n") {
@@ -311,9 +506,10 @@ void try_fault(const std::string &template_dir, const reference &ref, long at, f
         o.failures.push_back(what + ": something outside the Arduino folder changed");
     }
 
+    bool list_was_new = read_file(root + "hardware/zorvik/boards.txt") == ref.board_list_after;
     int second = clean_run(root);
     std::string tree = describe_tree(work.path(), jar_bytes_vary);
-    const std::string &expected = list == ref.board_list_after ? ref.tree_after_twice : ref.tree_after;
+    const std::string &expected = list_was_new ? ref.tree_after_twice : ref.tree_after_text;
     if (second != 0 || tree != expected || members(root + "lib/pde.jar") != ref.members_after) {
         o.second_run_differs++;
         o.failures.push_back(what + ": a clean second run does not give the fault-free result: " +
@@ -330,7 +526,7 @@ std::vector<long> sample_of(const std::vector<std::string> &all, long count)
     long total = (long)all.size();
     std::vector<long> in_commits, others;
     for (long n = 0; n < total; n++)
-        (all[n].find("/lib/pde.jar.zw") != std::string::npos ? in_commits : others).push_back(n + 1);
+        (all[n].find("/pde.jar") != std::string::npos ? in_commits : others).push_back(n + 1);
     for (const std::vector<long> *part : {&in_commits, &others}) {
         long size = (long)part->size();
         long want = count / 2 < size ? count / 2 : size;
@@ -341,39 +537,63 @@ std::vector<long> sample_of(const std::vector<std::string> &all, long count)
     for (long n = 0; n < total; n++) {
         if (all[n].find("boards.txt") != std::string::npos)
             chosen.insert(n + 1);
-        if (all[n].rfind("open wx ", 0) == 0 && all[n].find("/lib/pde.jar.zw") != std::string::npos)
+        if (all[n].rfind("open_at new ", 0) == 0 && all[n].find("/pde.jar.zw") != std::string::npos)
             last_commit_open = n;
     }
-    // The commit's own calls, and of the archive's writes the first and last few.
-    long first_write = -1, last_write = -1;
+    // The last commit's own calls, to its rename, and the read of the archive before it.
     for (long n = last_commit_open; n >= 0 && n < total; n++) {
-        if (all[n].find("/lib/pde.jar") == std::string::npos)
-            break;
-        bool is_write = all[n].rfind("write ", 0) == 0;
-        if (is_write && first_write < 0)
-            first_write = n;
-        if (is_write)
-            last_write = n;
-        else
-            chosen.insert(n + 1);
-    }
-    for (long n = first_write; n >= 0 && n <= last_write; n++) {
-        if (n < first_write + 3 || n > last_write - 3)
-            chosen.insert(n + 1);
-    }
-    // The read of the archive before it, back to the previous commit's rename.
-    for (long n = last_commit_open - 1; n >= 0 && all[n].find("/lib/pde.jar") != std::string::npos; n--) {
-        if (all[n].rfind("rename ", 0) == 0)
-            break;
         chosen.insert(n + 1);
+        if (all[n].rfind("rename_at ", 0) == 0)
+            break;
+    }
+    for (long n = last_commit_open - 1; n >= 0 && all[n].find("pde.jar") != std::string::npos; n--)
+        chosen.insert(n + 1);
+    // The end of the run: the flush of everything written.
+    for (long n = 0; n < total; n++) {
+        if (all[n].rfind("sync_all ", 0) == 0)
+            chosen.insert(n + 1);
     }
     return std::vector<long>(chosen.begin(), chosen.end());
 }
 
+// Changes every file that the install writes into an older version of
+// itself (other bytes, and for some another owner and mode), so that every
+// replaced file is told apart from its new content; a few are removed, so
+// that new files are made too.
+void make_reinstall_template(const std::string &root)
+{
+    std::map<std::string, std::string> before = tree_of(root);
+    ASSERT_EQ(install_all(root), 0) << failure_message();
+    std::map<std::string, std::string> after = tree_of(root);
+    int n = 0;
+    for (const auto &entry : after) {
+        if (entry.second[0] != 'f' || entry.first == "./lib/pde.jar" || entry.first == "./hardware/zorvik/boards.txt")
+            continue;
+        auto b = before.find(entry.first);
+        if (b != before.end() && b->second == entry.second)
+            continue;
+        std::string path = root + entry.first.substr(2);
+        if (entry.first.find("/examples/Zorvik/Tutorial1/") != std::string::npos) {
+            ASSERT_EQ(unlink(path.c_str()), 0) << path;
+            continue;
+        }
+        write_file(path, "an earlier version of " + entry.first + "\n");
+        if (n++ % 5 == 0) {
+            ASSERT_EQ(chown(path.c_str(), 1234, 1235), 0) << path;
+            ASSERT_EQ(chmod(path.c_str(), 0640), 0) << path;
+        }
+    }
+    write_file(root + "hardware/zorvik/boards.txt", "other.name=Other\r\nzorvik20.name=Earlier\n");
+    ASSERT_EQ(chown((root + "hardware/zorvik/boards.txt").c_str(), 1234, 1235), 0);
+    ASSERT_EQ(chmod((root + "hardware/zorvik/boards.txt").c_str(), 0664), 0);
+}
+
 }  // namespace
 
-TEST(InstallFaults, EveryFaultLeavesOldOrNewAndNothingOutside)
+TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the template gives files to another owner, which only root can";
     // Thousands of installs: on a memory file system where there is one, as
     // each whole write is flushed to the disk.
     struct stat shm;
@@ -381,17 +601,16 @@ TEST(InstallFaults, EveryFaultLeavesOldOrNewAndNothingOutside)
         setenv("TMPDIR", "/dev/shm", 1);
     select_all_libraries();
 
-    // The template: a sample 0022 folder with a board list of other boards
-    // and an earlier install's line, and beside it a folder outside.
+    // The template: a sample 0022 folder installed into once, every installed
+    // file then made an older version, some removed, and beside it a folder
+    // outside.
     temp_dir template_dir;
     const std::string root = template_dir / "root/";
     int status = -1;
     run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(root) + " >/dev/null", &status);
     ASSERT_EQ(status, 0);
-    make_tree(root + "hardware/zorvik/");
-    reference ref;
-    ref.board_list_before = "other.name=Other\r\nzorvik20.name=Earlier\n";
-    write_file(root + "hardware/zorvik/boards.txt", ref.board_list_before);
+    ASSERT_TRUE(recognise_arduino_folder(root.c_str()));
+    make_reinstall_template(root);
     // Some members of the archive differ from ours, so old and new can be told apart.
     ASSERT_EQ(system(("cd " + shell_quote(root + "lib") +
                       " && mkdir -p processing/app/debug"
@@ -404,6 +623,8 @@ TEST(InstallFaults, EveryFaultLeavesOldOrNewAndNothingOutside)
     make_tree(template_dir / "outside/folder/");
     write_file(template_dir / "outside/file.txt", "outside\n");
     ASSERT_TRUE(recognise_arduino_folder(root.c_str()));
+    reference ref;
+    ref.tree_before = tree_of(root);
     ref.members_before = members(root + "lib/pde.jar");
     ASSERT_FALSE(ref.members_before.empty());
 
@@ -419,20 +640,29 @@ TEST(InstallFaults, EveryFaultLeavesOldOrNewAndNothingOutside)
         ASSERT_EQ(install_all(work / "root/"), 0) << failure_message();
         recording = false;
         file_ops = real_file_ops;
+        ref.tree_after = tree_of(work / "root/");
         ref.board_list_after = read_file(work / "root/hardware/zorvik/boards.txt");
         ref.members_after = members(work / "root/lib/pde.jar");
-        ref.tree_after = describe_tree(work.path(), jar_bytes_vary);
+        ref.tree_after_text = describe_tree(work.path(), jar_bytes_vary);
         ASSERT_EQ(install_all(work / "root/"), 0) << failure_message();
         ref.tree_after_twice = describe_tree(work.path(), jar_bytes_vary);
         ASSERT_NE(ref.members_after, ref.members_before);
-        ASSERT_NE(ref.board_list_after, ref.board_list_before);
+        // Every file the install writes differs before and after.
+        int replaced = 0;
+        for (const auto &entry : ref.tree_after) {
+            auto b = ref.tree_before.find(entry.first);
+            if (entry.second[0] == 'f' && b != ref.tree_before.end()) {
+                replaced += b->second != entry.second;
+            }
+        }
+        ASSERT_GT(replaced, 300);
     }
     const long total = (long)calls.size();
     long in_commits = 0;
     for (const std::string &c : calls)
-        in_commits += c.find("/lib/pde.jar.zw") != std::string::npos;
+        in_commits += c.find("/pde.jar") != std::string::npos;
 
-    printf("file calls in a full install: %ld (%ld of them inside archive commits)\n", total, in_commits);
+    printf("file calls in a full install: %ld (%ld of them on the class archive)\n", total, in_commits);
     std::vector<long> tried;
     const char *all = getenv("ZW_ALL_FAULTS");
     if (all && strcmp(all, "1") == 0) {
@@ -476,7 +706,7 @@ TEST(InstallFaults, EveryFaultLeavesOldOrNewAndNothingOutside)
             if (!out)
                 _exit(1);
             fprintf(out, "%d %d %d %d %d %d %d %d\n", o.stopped, o.killed, o.absorbed, o.other, o.archive_broken,
-                    o.board_list_partial, o.outside_writes, o.second_run_differs);
+                    o.neither, o.outside_writes, o.second_run_differs);
             for (const std::string &f : o.failures)
                 fprintf(out, "%s\n", f.c_str());
             for (const std::string &a : o.absorbed_faults)
@@ -495,14 +725,14 @@ TEST(InstallFaults, EveryFaultLeavesOldOrNewAndNothingOutside)
     for (long w = 0; w < workers; w++) {
         std::istringstream in(read_file(reports / std::to_string(w)));
         outcome o;
-        in >> o.stopped >> o.killed >> o.absorbed >> o.other >> o.archive_broken >> o.board_list_partial >>
-            o.outside_writes >> o.second_run_differs;
+        in >> o.stopped >> o.killed >> o.absorbed >> o.other >> o.archive_broken >> o.neither >> o.outside_writes >>
+            o.second_run_differs;
         sum.stopped += o.stopped;
         sum.killed += o.killed;
         sum.absorbed += o.absorbed;
         sum.other += o.other;
         sum.archive_broken += o.archive_broken;
-        sum.board_list_partial += o.board_list_partial;
+        sum.neither += o.neither;
         sum.outside_writes += o.outside_writes;
         sum.second_run_differs += o.second_run_differs;
         std::string line;
@@ -514,14 +744,14 @@ TEST(InstallFaults, EveryFaultLeavesOldOrNewAndNothingOutside)
     printf("faults tried: %zu (%zu calls x %d kinds)\n", jobs.size(), tried.size(), (int)FAULT_KINDS);
     printf("stopped with a message: %d, killed: %d, absorbed: %d, other ends: %d\n", sum.stopped, sum.killed,
            sum.absorbed, sum.other);
-    printf("archive broken: %d, board list partial: %d, outside writes: %d, second run differs: %d\n",
-           sum.archive_broken, sum.board_list_partial, sum.outside_writes, sum.second_run_differs);
+    printf("archive broken: %d, a file neither old nor new: %d, outside writes: %d, second run differs: %d\n",
+           sum.archive_broken, sum.neither, sum.outside_writes, sum.second_run_differs);
     for (const std::string &a : sum.absorbed_faults)
         printf("%s\n", a.c_str());
     EXPECT_EQ(sum.stopped + sum.killed + sum.absorbed + sum.other, (int)jobs.size());
     EXPECT_EQ(sum.other, 0);
     EXPECT_EQ(sum.archive_broken, 0);
-    EXPECT_EQ(sum.board_list_partial, 0);
+    EXPECT_EQ(sum.neither, 0);
     EXPECT_EQ(sum.outside_writes, 0);
     EXPECT_EQ(sum.second_run_differs, 0);
     for (size_t i = 0; i < sum.failures.size() && i < 40; i++)

@@ -12,7 +12,6 @@
 #include "install/rules.h"
 #include "install_fixture.h"
 #include "payload/message.h"
-#include "payload/safe_file.h"
 
 namespace {
 
@@ -171,6 +170,12 @@ TEST_F(RulesTest, ObsoleteCoreMarkerRemovesTheOldFile)
     chmod((dir / "hardware/zorvik/cores/zorvik").c_str(), 0777);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(file_exists(old_file));
+
+    // A file that does not open for reading is left where it is.
+    chmod(old_file.c_str(), 0000);
+    status = run_unprivileged([&] { return install_entry(dir.c_str(), marker) == 0 ? 0 : 1; });
+    EXPECT_EQ(status, 0) << failure_message();
+    EXPECT_TRUE(file_exists(old_file));
 }
 
 // A release whose map lacks a key fails clearly instead of writing to the
@@ -219,18 +224,18 @@ TEST_F(RulesTest, FailedToolSetsTheHintAndFailedLibraryDoesNot)
 
 namespace {
 
-// The path check's length of a planned entry: the board list and the archive
-// are written whole, through a new file beside them whose name is longer, so
-// that new file's path is what must fit.
-TEST_F(RulesTest, PlannedPathsCountTheNewFileOfAWholeWrite)
+// The path check's length of a planned entry is the path it names below the
+// Arduino folder: a new file beside it is made in its held folder and never
+// named by a whole path.
+TEST_F(RulesTest, PlannedPathsAreTheNamedPaths)
 {
     recognise_as(dir, "0022");
     struct {
         const char *entry;
         size_t length;
     } cases[] = {
-        {"0022/boards.txt", strlen("hardware/zorvik/boards.txt") + REPLACEMENT_EXTRA_CHARS},
-        {"0022/WINDOWS/processing/app/Base.class", strlen("lib/pde.jar") + REPLACEMENT_EXTRA_CHARS},
+        {"0022/boards.txt", strlen("hardware/zorvik/boards.txt")},
+        {"0022/WINDOWS/processing/app/Base.class", strlen("lib/pde.jar")},
         {"0022/keywords.txt", strlen("lib/keywords.txt")},
         {"1.0-rc1/keywords.txt", 0},
     };

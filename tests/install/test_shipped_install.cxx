@@ -2,6 +2,7 @@
 // releases with every optional library ticked; each entry is classified by the
 // file calls it makes.
 #include <stdio.h>
+#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -33,16 +34,16 @@
 
 namespace {
 
-struct open_call {
-    std::string path;
-    std::string mode;
-};
-std::vector<open_call> opened;
+// The paths of the files that took their new content's place.
+std::vector<std::string> replaced;
 
-FILE *recording_open(const char *path, const char *mode)
+int recording_rename(fs_handle folder, const char *from, const char *to)
 {
-    opened.push_back({path, mode});
-    return real_file_ops.open_file(path, mode);
+    char link[64], path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", (int)folder);
+    ssize_t n = readlink(link, path, sizeof path - 1);
+    replaced.push_back((n > 0 ? std::string(path, (size_t)n) : std::string("?")) + "/" + to);
+    return real_file_ops.rename_at(folder, from, to);
 }
 
 std::string bytes_of(int index)
@@ -102,35 +103,30 @@ TEST_P(ShippedInstall, CountsOfEveryKindOfEntry)
     int written = 0, patched = 0, merged = 0, skipped = 0;
     std::map<std::string, int> destinations;  // file -> last entry written there
     std::vector<int> classes;
-    file_ops.open_file = recording_open;
+    file_ops.rename_at = recording_rename;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        opened.clear();
+        replaced.clear();
         ASSERT_EQ(install_entry(dir.c_str(), i), 0) << payload_names[i] << ": " << failure_message();
-        bool to_archive = false, to_board_list = false;
-        for (const open_call &c : opened) {
-            to_archive |= c.path == jar;
-            // The list itself, or the new file that takes its place.
-            to_board_list |= c.path.find("/hardware/zorvik/boards.txt") != std::string::npos;
-        }
-        if (opened.empty()) {
+        if (replaced.empty()) {
             skipped++;
-        } else if (to_archive) {
-            patched++;
-            classes.push_back(i);
-        } else if (to_board_list) {
-            merged++;
         } else {
-            ASSERT_EQ(opened.size(), 1u) << payload_names[i];
-            // An existing file is opened, a new one made.
-            ASSERT_TRUE(opened[0].mode == "wb" || opened[0].mode == "wn") << payload_names[i];
-            written++;
-            destinations[opened[0].path] = i;
+            // Each entry puts exactly one file in place.
+            ASSERT_EQ(replaced.size(), 1u) << payload_names[i];
+            if (replaced[0] == jar) {
+                patched++;
+                classes.push_back(i);
+            } else if (replaced[0] == dir / "hardware/zorvik/boards.txt") {
+                merged++;
+            } else {
+                written++;
+                destinations[replaced[0]] = i;
+            }
         }
         bool other_release = payload_names[i][0] >= '0' && payload_names[i][0] <= '9' &&
                              std::string(payload_names[i]).rfind(tag + "/", 0) != 0;
         // The other release's entries are all among the skipped ones.
         if (other_release) {
-            EXPECT_TRUE(opened.empty()) << payload_names[i];
+            EXPECT_TRUE(replaced.empty()) << payload_names[i];
         }
     }
     file_ops = real_file_ops;
@@ -199,6 +195,34 @@ TEST_P(ShippedInstall, WindowRunEndsOnTheFinalPage)
     ASSERT_GE(index, 0);
     EXPECT_EQ(run_command("unzip -p " + shell_quote(dir / "lib/pde.jar") + " processing/app/Base.class"),
               bytes_of(index));
+}
+
+// "[All Drives]" makes the empty path the Arduino folder, so every path is
+// the working folder's: what is there is written, and the first folder that
+// would have to be made stops the run with the writer's own message.
+TEST_P(ShippedInstall, WorkingFolderAsTheArduinoFolder)
+{
+    const std::string tag = GetParam();
+    temp_dir dir;
+    make_sample_arduino(dir, tag);
+    int status = run_in_child([&] {
+        if (chdir(dir.c_str()) != 0 || !recognise_arduino_folder(""))
+            return 1;
+        for (int i = 0; i < PAYLOAD_COUNT; i++) {
+            if (install_entry("", i) == 0)
+                continue;
+            // The release's first Java source, whose src/ is missing.
+            std::string name = payload_names[i];
+            if (name.rfind(tag + "/", 0) != 0 || name.find(".java") == std::string::npos)
+                return 2;
+            return strcmp(failure_message(), "Directory \"\" does not exist!") == 0 ? 0 : 3;
+        }
+        return 4;
+    });
+    EXPECT_EQ(status, 0);
+    // The tools went into the folder that was there.
+    EXPECT_EQ(read_file(dir / "hardware/tools/avr/bin/zorvik.exe"), bytes_of(find_payload_entry("zorvik.exe")));
+    EXPECT_FALSE(is_directory(dir / "src"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, ShippedInstall, ::testing::Values("0022", "1.0-rc1"));

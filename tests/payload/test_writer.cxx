@@ -1,3 +1,5 @@
+#include <errno.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,11 +24,12 @@ struct WriterTest : ::testing::Test {
     static int entry(const char *name) { return find_payload_entry(name); }
 };
 
+// The folders made, by name, in the order they were made.
 std::vector<std::string> made_dirs;
-int recording_make_dir(const char *path)
+int recording_make_folder(fs_handle folder, const char *name)
 {
-    made_dirs.push_back(path);
-    return real_file_ops.make_dir(path);
+    made_dirs.push_back(name);
+    return real_file_ops.make_folder_at(folder, name);
 }
 
 }  // namespace
@@ -34,7 +37,7 @@ int recording_make_dir(const char *path)
 TEST_F(WriterTest, WritesIntoTheRootWithoutMakingFolders)
 {
     made_dirs.clear();
-    file_ops.make_dir = recording_make_dir;
+    file_ops.make_folder_at = recording_make_folder;
     ASSERT_EQ(write_payload_entry(dir.c_str(), "", "zorvik.exe", entry("zorvik.exe")), 0);
     EXPECT_TRUE(made_dirs.empty());
     EXPECT_EQ(read_file(dir / "zorvik.exe"), std::string("MZ\x90\x00tool bytes", 14));
@@ -43,18 +46,14 @@ TEST_F(WriterTest, WritesIntoTheRootWithoutMakingFolders)
 TEST_F(WriterTest, MakesMissingLevelsFromTheOutsideIn)
 {
     made_dirs.clear();
-    file_ops.make_dir = recording_make_dir;
+    file_ops.make_folder_at = recording_make_folder;
     make_tree(dir / "hardware/");  // an existing level is left alone
     ASSERT_EQ(write_payload_entry(dir.c_str(), "hardware/zorvik/cores/", "dir/sub/file name.txt",
                                   entry("dir/sub/file name.txt")),
               0);
-    std::vector<std::string> expected = {
-        dir / "hardware/zorvik/",
-        dir / "hardware/zorvik/cores/",
-        dir / "hardware/zorvik/cores/dir/",
-        dir / "hardware/zorvik/cores/dir/sub/",
-    };
+    std::vector<std::string> expected = {"zorvik", "cores", "dir", "sub"};
     EXPECT_EQ(made_dirs, expected);
+    EXPECT_TRUE(is_directory(dir / "hardware/zorvik/cores/dir/sub/"));
     EXPECT_EQ(read_file(dir / "hardware/zorvik/cores/dir/sub/file name.txt"), "a blank in the name\n");
 }
 
@@ -110,7 +109,7 @@ TEST_F(WriterTest, PlainFileWhereAFolderMustGo)
 
 TEST_F(WriterTest, FolderMissingAfterACreationThatReportedSuccess)
 {
-    file_ops.make_dir = [](const char *) { return 0; };
+    file_ops.make_folder_at = [](fs_handle, const char *) { return 0; };
     EXPECT_EQ(write_payload_entry(dir.c_str(), "lib/", "text.txt", entry("dir/text.txt")), -1);
     EXPECT_EQ(std::string(failure_message()), "Could not create directory \"" + dir / "lib/" + "\"!");
 }
@@ -140,16 +139,17 @@ TEST_F(WriterTest, FolderNamedLikeTheFileCannotBeOpened)
 }
 
 #if !defined(_WIN32)
-TEST_F(WriterTest, FlushToAFullDiskFails)
+TEST_F(WriterTest, FullDiskFailsAndLeavesTheOldFile)
 {
-    // The entry fits the stream's buffer, so the bytes reach the disk only
-    // when the file is flushed.
+    write_file(dir / "full.txt", "old\n");
     int status = run_with_full_disk(0, [&]() {
         if (write_payload_entry(dir.c_str(), "", "full.txt", entry("dir/text.txt")) != -1)
             return 1;
-        return strcmp(failure_message(), "Error after writing to file \"full.txt\".") == 0 ? 0 : 2;
+        return strcmp(failure_message(), "Error while writing to file \"full.txt\".") == 0 ? 0 : 2;
     });
     EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file(dir / "full.txt"), "old\n");
+    EXPECT_EQ(run_command("ls " + shell_quote(dir.path())), "full.txt\n");
 }
 #endif
 
@@ -168,56 +168,134 @@ TEST_F(WriterTest, NewFoldersAndFilesBelowAnotherUsersFolderAreTheirs)
     }
 }
 
-// The folder swapped for a link out between the writer's check and its open,
-// as a racing user could: nothing is written there, and what the open made
-// there goes again.
-std::string race_root, race_outside;
-FILE *open_after_swap(const char *path, const char *mode)
+// A racing user swaps a folder on the way for a link to a folder outside,
+// at one file call of a write after another: whatever the moment, nothing is
+// written outside; the write either lands in the folder that was moved away
+// or stops with a message.
+struct race {
+    std::string root, outside, folder;  // folder: the one swapped, below root
+    long at = -1, calls = 0;
+    bool swapped = false;
+};
+race the_race;
+
+void maybe_swap()
 {
-    if (!race_root.empty()) {
-        rename((race_root + "lib").c_str(), (race_root + "lib.moved").c_str());
-        symlink(race_outside.c_str(), (race_root + "lib").c_str());
-        race_root.clear();
-    }
-    return real_file_ops.open_file(path, mode);
+    if (++the_race.calls != the_race.at || the_race.swapped)
+        return;
+    the_race.swapped = true;
+    std::string folder = the_race.root + the_race.folder;
+    rename(folder.c_str(), (folder + ".moved").c_str());
+    symlink(the_race.outside.c_str(), folder.c_str());
 }
 
-TEST_F(WriterTest, FolderSwappedForALinkBeforeTheOpenIsCaught)
+fs_handle racing_open_at(fs_handle folder, const char *name, open_as how, unsigned mode)
 {
-    race_root = dir / "root/";
-    race_outside = dir / "outside";
-    make_tree(race_root + "lib/");
-    make_tree(race_outside + "/");
-    write_file(race_outside + "/old.txt", "outside\n");
-    const char *names[] = {"new.txt", "old.txt"};  // a file made, a file that is there
-    for (const char *name : names) {
-        SCOPED_TRACE(name);
-        race_root = dir / "root/";
-        if (std::string(name) == "old.txt")
-            write_file(race_root + "lib/old.txt", "inside\n");
-        file_ops.open_file = open_after_swap;
-        EXPECT_EQ(write_payload_entry((dir / "root/").c_str(), "lib/", name, entry("dir/text.txt")), -1);
-        file_ops = real_file_ops;
-        EXPECT_EQ(std::string(failure_message()),
-                  "Unable to write file \"lib/" + std::string(name) + "\": it leads outside \"" + dir / "root/" + "\".");
-        EXPECT_EQ(run_command("ls " + shell_quote(race_outside)), "old.txt\n");
-        EXPECT_EQ(read_file(race_outside + "/old.txt"), "outside\n");
-        unlink((dir / "root/lib").c_str());
-        rename((dir / "root/lib.moved").c_str(), (dir / "root/lib").c_str());
+    maybe_swap();
+    return real_file_ops.open_at(folder, name, how, mode);
+}
+fs_handle racing_open_beneath(fs_handle root, const char *path, open_as how)
+{
+    maybe_swap();
+    return real_file_ops.open_beneath(root, path, how);
+}
+int racing_stat_at(fs_handle folder, const char *name, struct node_info *out)
+{
+    maybe_swap();
+    return real_file_ops.stat_at(folder, name, out);
+}
+int racing_make_folder_at(fs_handle folder, const char *name)
+{
+    maybe_swap();
+    return real_file_ops.make_folder_at(folder, name);
+}
+int racing_rename_at(fs_handle folder, const char *from, const char *to)
+{
+    maybe_swap();
+    return real_file_ops.rename_at(folder, from, to);
+}
+long racing_read_link_at(fs_handle folder, const char *name, char *out, size_t size)
+{
+    maybe_swap();
+    return real_file_ops.read_link_at(folder, name, out, size);
+}
+
+TEST_F(WriterTest, FolderSwappedForALinkAtAnyMomentNeverLeadsOutside)
+{
+    const std::string root = dir / "root/";
+    const std::string outside = dir / "outside";
+    make_tree(outside + "/");
+    write_file(outside + "/old.txt", "outside\n");
+    const std::string before = describe_tree(outside + "/");
+    struct {
+        const char *swapped, *subdir, *relpath;
+        bool one_call;  // the system's open beneath the root, or the walk alone
+    } cases[] = {
+        {"lib", "lib/", "old.txt", true},      {"lib", "lib/", "old.txt", false},
+        {"lib", "lib/", "new/new.txt", true},  {"lib", "lib/", "new/new.txt", false},
+        {"a/b", "a/b/c/", "old.txt", true},    {"a/b", "a/b/c/", "old.txt", false},
+    };
+    for (const auto &c : cases) {
+        for (long at = 1;; at++) {
+            SCOPED_TRACE(std::string(c.subdir) + c.relpath + (c.one_call ? "" : ", walked") + ", swap at call " +
+                         std::to_string(at));
+            run_command("rm -rf " + shell_quote(root));
+            make_tree(root + c.subdir);
+            write_file(root + c.subdir + "old.txt", "inside\n");
+            the_race = race();
+            the_race.root = root;
+            the_race.outside = outside;
+            the_race.folder = c.swapped;
+            the_race.at = at;
+            file_ops.open_at = racing_open_at;
+            file_ops.open_beneath = c.one_call ? racing_open_beneath
+                                               : [](fs_handle, const char *, open_as) -> fs_handle {
+                                                     errno = ENOSYS;
+                                                     return NO_HANDLE;
+                                                 };
+            file_ops.stat_at = racing_stat_at;
+            file_ops.make_folder_at = racing_make_folder_at;
+            file_ops.rename_at = racing_rename_at;
+            file_ops.read_link_at = racing_read_link_at;
+            set_failure_message("none");
+            int result = write_payload_entry(root.c_str(), c.subdir, c.relpath, entry("dir/text.txt"));
+            file_ops = real_file_ops;
+            EXPECT_EQ(describe_tree(outside + "/"), before);
+            std::string moved = root + c.swapped + ".moved/" + std::string(c.subdir).substr(strlen(c.swapped) + 1);
+            if (result == 0) {
+                // In place before the swap, or in the folder that was moved away.
+                std::string where = the_race.swapped ? moved : root + c.subdir;
+                EXPECT_EQ(read_file(where + c.relpath), "text without end") << where;
+            } else {
+                EXPECT_NE(std::string(failure_message()).find("leads outside"), std::string::npos)
+                    << failure_message();
+            }
+            if (!the_race.swapped)
+                break;  // the write made fewer calls than at
+        }
     }
 }
+
 #endif
 
 TEST_F(WriterTest, ShortWriteAndFailedClose)
 {
-    file_ops.write_file = [](const void *, size_t size, FILE *) { return size / 2; };
+    make_tree(dir / "a/");
+    write_file(dir / "a/text.txt", "old\n");
+    file_ops.write = [](fs_handle file, const void *bytes, size_t size) {
+        return real_file_ops.write(file, bytes, size / 2);
+    };
     EXPECT_EQ(write_payload_entry(dir.c_str(), "a/", "text.txt", entry("dir/text.txt")), -1);
     EXPECT_STREQ(failure_message(), "Error while writing to file \"a/text.txt\".");
 
     file_ops = real_file_ops;
-    file_ops.close_file = [](FILE *f) { fclose(f); return EOF; };
+    file_ops.close = [](fs_handle handle) { return real_file_ops.close(handle) == 0 ? -1 : -1; };
     EXPECT_EQ(write_payload_entry(dir.c_str(), "a/", "text.txt", entry("dir/text.txt")), -1);
     EXPECT_STREQ(failure_message(), "Error closing file \"a/text.txt\".");
+    file_ops = real_file_ops;
+    // Each failure left the old file whole and nothing beside it.
+    EXPECT_EQ(read_file(dir / "a/text.txt"), "old\n");
+    EXPECT_EQ(run_command("ls " + shell_quote(dir / "a")), "text.txt\n");
 }
 
 TEST_F(WriterTest, OverlongPathFailsAndNothingIsWritten)
