@@ -11,9 +11,10 @@ objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump) ||
     { echo "check_imports: no objdump" >&2; exit 1; }
 imports=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 [ -n "$imports" ] || { echo "check_imports: objdump finds no imported DLL in $exe" >&2; exit 1; }
-# Windows's own, as of XP: kernel, window and drawing, shell, security, COM,
+# Windows's own, as of XP: the native layer under the kernel (the file
+# layer's relative opens), kernel, window and drawing, shell, security, COM,
 # common controls, sockets, the C runtime, and device installation.
-system="kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 comctl32 comdlg32 ws2_32 msvcrt
+system="ntdll kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 comctl32 comdlg32 ws2_32 msvcrt
         msimg32 imm32 winspool.drv setupapi newdev cfgmgr32"
 bad=
 for dll in $imports; do
