@@ -188,10 +188,12 @@ static bool narrow(const WCHAR *text, int length, char *out, size_t size)
         return false;
     UINT page = GetACP();
     BOOL lossy = FALSE;
-    // UTF-8 spells everything and refuses the default-letter check.
+    // UTF-8 (an ANSI code page from Windows 10 on) spells every letter and
+    // refuses the default-letter check, but not a lone surrogate.
     bool utf8 = page == CP_UTF8;
-    int n = WideCharToMultiByte(page, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, text, length, out, (int)size - 1, NULL,
-                                utf8 ? NULL : &lossy);
+    const DWORD invalid_letters = 0x80;  // WC_ERR_INVALID_CHARS, which the headers hide before Vista
+    int n = WideCharToMultiByte(page, utf8 ? invalid_letters : WC_NO_BEST_FIT_CHARS, text, length, out,
+                                (int)size - 1, NULL, utf8 ? NULL : &lossy);
     if (n <= 0 && length > 0) {
         errno = GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : EILSEQ;
         return false;
@@ -231,11 +233,24 @@ static node_kind kind_of_reparse(ULONG tag, bool folder)
     return folder ? NODE_FOLDER : NODE_FILE;
 }
 
+// A reparse point whose tag the file system does not tell: a link, for all
+// that is known, so never followed.
+const ULONG unknown_link_tag = 0xA0000000;
+
 // The attributes and reparse tag behind a handle; false with errno.
 static bool attributes_of(HANDLE handle, FILE_ATTRIBUTE_TAG_INFORMATION *out)
 {
     IO_STATUS_BLOCK io;
     NTSTATUS status = NtQueryInformationFile(handle, &io, out, sizeof *out, FileAttributeTagInformation);
+    if (status == STATUS_INVALID_INFO_CLASS || status == STATUS_INVALID_PARAMETER ||
+        status == STATUS_NOT_IMPLEMENTED || status == STATUS_NOT_SUPPORTED ||
+        status == STATUS_INVALID_DEVICE_REQUEST) {
+        // Some network file systems know only the basic attributes.
+        FILE_BASIC_INFORMATION basic;
+        status = NtQueryInformationFile(handle, &io, &basic, sizeof basic, FileBasicInformation);
+        out->FileAttributes = basic.FileAttributes;
+        out->ReparseTag = unknown_link_tag;
+    }
     if (failed(status))
         return false;
     if (!(out->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
@@ -360,8 +375,9 @@ static bool object_name_path(HANDLE folder, WCHAR *out, size_t count)
             continue;
         const WCHAR *rest = text + n;
         size_t rest_length = length - n;
-        // A mapped drive's connection: "\;Z:0000000000001234\server\share\x".
-        if (rest_length > 0 && rest[0] == L';') {
+        // A provider's or mapped drive's part before the share:
+        // "\;LanmanRedirector\;Z:0000000000001234\server\share\x".
+        while (rest_length > 0 && rest[0] == L';') {
             size_t slash = 0;
             while (slash < rest_length && rest[slash] != L'\\')
                 slash++;
