@@ -180,6 +180,21 @@ static NTSTATUS open_in(fs_handle folder, nt_name *name, ACCESS_MASK access, ULO
                         disposition, options | FILE_SYNCHRONOUS_IO_NONALERT, NULL, 0);
 }
 
+// Opens one name of folder; false with errno.
+static bool open_named(fs_handle folder, const char *name, ACCESS_MASK access, ULONG share, ULONG disposition,
+                       ULONG options, HANDLE *out)
+{
+    nt_name n;
+    return make_name(name, &n) && !failed(open_in(folder, &n, access, share, disposition, options, out));
+}
+
+static void close_keeping_errno(HANDLE handle)
+{
+    int error = errno;
+    CloseHandle(handle);
+    errno = error;
+}
+
 // The ANSI text of UTF-16 text, spelt exactly: no best-fit letter (a wide
 // solidus must never become "/"), no "?" for a letter the code page lacks.
 static bool narrow(const WCHAR *text, int length, char *out, size_t size)
@@ -592,20 +607,15 @@ static fs_handle real_open_at(fs_handle folder, const char *name, open_as how, u
 static int real_stat_at(fs_handle folder, const char *name, struct node_info *out)
 {
     memset(out, 0, sizeof *out);
-    nt_name n;
-    if (!make_name(name, &n))
-        return -1;
     HANDLE handle;
-    if (failed(open_in(folder, &n, FILE_READ_ATTRIBUTES, share_all, FILE_OPEN, FILE_OPEN_REPARSE_POINT, &handle))) {
+    if (!open_named(folder, name, FILE_READ_ATTRIBUTES, share_all, FILE_OPEN, FILE_OPEN_REPARSE_POINT, &handle)) {
         if (errno != ENOENT)
             return -1;
         out->kind = NODE_NONE;
         return 0;
     }
     int described = describe(handle, out);
-    int error = errno;
-    CloseHandle(handle);
-    errno = error;
+    close_keeping_errno(handle);
     return described;
 }
 
@@ -639,11 +649,8 @@ static bool volume_of(fs_handle folder, char *out, size_t size)
 
 static long real_read_link_at(fs_handle folder, const char *name, char *out, size_t size)
 {
-    nt_name n;
-    if (!make_name(name, &n))
-        return -1;
     HANDLE link;
-    if (failed(open_in(folder, &n, FILE_READ_ATTRIBUTES, share_all, FILE_OPEN, FILE_OPEN_REPARSE_POINT, &link)))
+    if (!open_named(folder, name, FILE_READ_ATTRIBUTES, share_all, FILE_OPEN, FILE_OPEN_REPARSE_POINT, &link))
         return -1;
     union {
         DWORD align;
@@ -651,11 +658,12 @@ static long real_read_link_at(fs_handle folder, const char *name, char *out, siz
     } data;
     DWORD returned = 0;
     BOOL read = DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, NULL, 0, &data, sizeof data, &returned, NULL);
-    if (!read)
+    if (!read) {
         failed_call();
-    CloseHandle(link);
-    if (!read)
+        close_keeping_errno(link);
         return -1;
+    }
+    CloseHandle(link);
     long length = reparse_target_text(&data, returned, NULL, out, size);
     char volume[PATH_CHARS];
     if (length < 0 && errno == EXDEV && volume_of(folder, volume, sizeof volume))
@@ -665,11 +673,8 @@ static long real_read_link_at(fs_handle folder, const char *name, char *out, siz
 
 static int real_make_folder_at(fs_handle folder, const char *name)
 {
-    nt_name n;
-    if (!make_name(name, &n))
-        return -1;
     HANDLE made;
-    if (failed(open_in(folder, &n, FILE_LIST_DIRECTORY, folder_share, FILE_CREATE, FILE_DIRECTORY_FILE, &made)))
+    if (!open_named(folder, name, FILE_LIST_DIRECTORY, folder_share, FILE_CREATE, FILE_DIRECTORY_FILE, &made))
         return -1;
     CloseHandle(made);
     return 0;
@@ -677,11 +682,10 @@ static int real_make_folder_at(fs_handle folder, const char *name)
 
 static int real_rename_at(fs_handle folder, const char *from, const char *to)
 {
-    nt_name source, target;
-    if (!make_name(from, &source) || !make_name(to, &target))
-        return -1;
+    nt_name target;
     HANDLE moved;
-    if (failed(open_in(folder, &source, DELETE, share_all, FILE_OPEN, FILE_OPEN_REPARSE_POINT, &moved)))
+    if (!make_name(to, &target) ||
+        !open_named(folder, from, DELETE, share_all, FILE_OPEN, FILE_OPEN_REPARSE_POINT, &moved))
         return -1;
     union {
         FILE_RENAME_INFORMATION info;
@@ -694,9 +698,7 @@ static int real_rename_at(fs_handle folder, const char *from, const char *to)
     IO_STATUS_BLOCK io;
     ULONG length = (ULONG)(offsetof(FILE_RENAME_INFORMATION, FileName) + target.string.Length);
     bool renamed = !failed(NtSetInformationFile(moved, &io, &rename, length, FileRenameInformation));
-    int error = errno;
-    CloseHandle(moved);
-    errno = error;
+    close_keeping_errno(moved);
     return renamed ? 0 : -1;
 }
 
@@ -709,12 +711,9 @@ static int real_exchange_at(fs_handle folder, const char *a, const char *b)
 // A link goes itself; a folder that is no link stays (EISDIR).
 static int real_remove_at(fs_handle folder, const char *name)
 {
-    nt_name n;
-    if (!make_name(name, &n))
-        return -1;
     HANDLE doomed;
-    if (failed(open_in(folder, &n, DELETE | FILE_READ_ATTRIBUTES, share_all, FILE_OPEN, FILE_OPEN_REPARSE_POINT,
-                       &doomed)))
+    if (!open_named(folder, name, DELETE | FILE_READ_ATTRIBUTES, share_all, FILE_OPEN, FILE_OPEN_REPARSE_POINT,
+                    &doomed))
         return -1;
     FILE_ATTRIBUTE_TAG_INFORMATION tag;
     bool removed = false;
@@ -729,9 +728,7 @@ static int real_remove_at(fs_handle folder, const char *name)
         removed = !failed(NtSetInformationFile(doomed, &io, &disposition, sizeof disposition,
                                                FileDispositionInformation));
     }
-    int error = errno;
-    CloseHandle(doomed);
-    errno = error;
+    close_keeping_errno(doomed);
     return removed ? 0 : -1;
 }
 
@@ -810,13 +807,11 @@ static long real_write(fs_handle file, const void *bytes, size_t size)
     while (done < size) {
         DWORD chunk = size - done > 0x40000000 ? 0x40000000 : (DWORD)(size - done);
         DWORD n = 0;
-        if (!WriteFile((HANDLE)file, (const char *)bytes + done, chunk, &n, NULL) || n == 0) {
-            int error = errno_of_error(GetLastError());
-            if (done == 0) {
-                errno = error;
+        BOOL wrote = WriteFile((HANDLE)file, (const char *)bytes + done, chunk, &n, NULL);
+        if (!wrote || n == 0) {
+            errno = wrote ? EIO : errno_of_error(GetLastError());
+            if (done == 0)
                 return -1;
-            }
-            errno = error;
             break;
         }
         done += n;
