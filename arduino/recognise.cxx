@@ -55,23 +55,21 @@ uint32_t cksum_finish(uint32_t state, uint64_t length)
 
 /* ---- Rules lines ---- */
 
-// The folder a rules file is applied to, and the class archive it last read
-// (both archive lines of a rules file name the same one).
+// The folder a rules file is applied to (its text cut at 731 characters),
+// and the class archive it last read (both archive lines of a rules file
+// name the same one).
 struct rules_folder {
-    const char *folder;
+    char folder[MAX_RULES_FOLDER + 1];
     char archive[RULES_BUFFER_SIZE];
     int archive_status;
     struct file_bytes archive_bytes;
 };
 
 // The argument as a name below the folder, cut so that the joined path
-// holds at most 770 characters (the folder itself at most 731).
+// holds at most 770 characters.
 static void rules_name(char *buffer, const char *folder, const char *arg, size_t arg_length)
 {
-    size_t folder_length = strlen(folder);
-    if (folder_length > MAX_RULES_FOLDER)
-        folder_length = MAX_RULES_FOLDER;
-    size_t room = MAX_RULES_PATH - folder_length;
+    size_t room = MAX_RULES_PATH - strlen(folder);
     size_t take = arg_length < room ? arg_length : room;
     memcpy(buffer, arg, take);
     buffer[take] = '\0';
@@ -174,7 +172,7 @@ bool check_release_rules(const char *folder, int index)
         return false;
     struct rules_folder f;
     memset(&f, 0, sizeof f);
-    f.folder = folder ? folder : "";
+    snprintf(f.folder, sizeof f.folder, "%s", folder ? folder : "");
     f.archive_status = ROOT_FAILED;
     // One open folder for every line.
     bool held = hold_root(f.folder) == 0;

@@ -9,6 +9,9 @@
 // when it is no zip archive. The bytes stay the caller's.
 static zip_t *open_checked(const unsigned char *bytes, size_t size)
 {
+    // An empty file is no archive, as the zip library's file sources judge it.
+    if (size == 0)
+        return NULL;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(bytes, size, 0, &error);

@@ -23,6 +23,7 @@ enum {
     MAX_LINKS = 40,        // links one walk follows
     TARGET_SIZE = 1024,    // the longest link target followed
     NAME_SIZE = 256,       // the longest component
+    ROOT_TEXT_SIZE = 1024, // the longest root text with its terminator
 };
 
 // A folder below the root, kept open by its name for the rest of a hold.
@@ -33,7 +34,7 @@ struct cached_folder {
 };
 
 struct root {
-    char text[MAX_PATH_CHARS + 1];
+    char text[ROOT_TEXT_SIZE];
     fs_handle handle;
     int holds;
     int real_known;  // 0 not asked yet, 1 known, -1 the system cannot tell

@@ -3,7 +3,8 @@
 // user keeps swapping folders on the install's way (lib, hardware/zorvik) for
 // links to folders of root's outside, with one atomic exchange of names each
 // time. Whatever the moment, nothing outside changes. Bounded by trials and
-// by time; ZW_RACE_TRIALS sets the trials (default 25).
+// by time; ZW_RACE_TRIALS sets the trials (default 25), ZW_RACE_SECONDS the
+// time (default 120).
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -81,7 +82,8 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
 
     const char *wanted = getenv("ZW_RACE_TRIALS");
     const long trials = wanted ? atol(wanted) : 25;
-    const time_t deadline = time(NULL) + 120;
+    const char *seconds = getenv("ZW_RACE_SECONDS");
+    const time_t deadline = time(NULL) + (seconds ? atol(seconds) : 120);
     long done = 0, installed = 0, changed = 0;
     for (; done < trials && time(NULL) < deadline; done++) {
         pid_t swapper = fork();
