@@ -737,22 +737,27 @@ static bool real_may_write_at(fs_handle folder, const char *name)
     nt_name n;
     if (!make_name(name, &n))
         return false;
+    const ULONG options = FILE_OPEN_REPARSE_POINT | FILE_NON_DIRECTORY_FILE;
     HANDLE file;
-    NTSTATUS status = open_in(folder, &n, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES, share_all, FILE_OPEN,
-                              FILE_OPEN_REPARSE_POINT | FILE_NON_DIRECTORY_FILE, &file);
-    if (status == STATUS_SHARING_VIOLATION) {
-        // The rights allow writing; someone holds it open. Its attributes say
-        // whether its owner made it read-only.
-        status = open_in(folder, &n, FILE_READ_ATTRIBUTES, share_all, FILE_OPEN,
-                         FILE_OPEN_REPARSE_POINT | FILE_NON_DIRECTORY_FILE, &file);
-    }
-    if (failed(status))
+    NTSTATUS status = open_in(folder, &n, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES, share_all, FILE_OPEN, options, &file);
+    // Refused: the rights, someone who holds it open (the rights allow writing
+    // then), or a filter that serves the file; its attributes tell which.
+    bool rights = NT_SUCCESS(status) || status == STATUS_SHARING_VIOLATION;
+    if (!NT_SUCCESS(status) && failed(open_in(folder, &n, FILE_READ_ATTRIBUTES, share_all, FILE_OPEN, options, &file)))
         return false;
     FILE_ATTRIBUTE_TAG_INFORMATION tag;
     // Wine lets root open a read-only file for writing; Windows refuses.
-    bool may = attributes_of(file, &tag) && !(tag.FileAttributes & FILE_ATTRIBUTE_READONLY);
+    bool writable = attributes_of(file, &tag) && !(tag.FileAttributes & FILE_ATTRIBUTE_READONLY);
     CloseHandle(file);
-    return may;
+    if (!writable || rights)
+        return writable;
+    if (tag.ReparseTag == 0 || kind_of_reparse(tag.ReparseTag, false) != NODE_FILE)
+        return false;
+    // Asked again through the filter, which may refuse writing to the reparse point itself.
+    status = open_in(folder, &n, FILE_WRITE_DATA, share_all, FILE_OPEN, FILE_NON_DIRECTORY_FILE, &file);
+    if (NT_SUCCESS(status))
+        CloseHandle(file);
+    return NT_SUCCESS(status) || status == STATUS_SHARING_VIOLATION;
 }
 
 static int real_list_at(fs_handle folder, void (*each)(const char *name, void *data), void *data)
