@@ -634,6 +634,31 @@ TEST(RootWindows, FileCallsAnswerAsTheirContractSays)
     SetFileAttributesA((dir / "read_only").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A running editor holds its archive open for reading and writing, sharing
+// both but not its deletion: the archive still reads, and while it is open no
+// new file can take its place (Windows keeps an open file's name), so the
+// write fails and leaves nothing beside it.
+TEST(RootWindows, FileAnEditorHoldsOpenStillReads)
+{
+    temp_dir dir;
+    write_file(dir / "text.txt", "old\n");
+    HANDLE editor = CreateFileA((dir / "text.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+    struct file_bytes bytes;
+    EXPECT_EQ(root_read_file(dir.c_str(), "text.txt", &bytes), ROOT_OK);
+    EXPECT_EQ(std::string((const char *)bytes.bytes, bytes.size), "old\n");
+    free_file_bytes(&bytes);
+    int written = write_payload_entry(dir.c_str(), "", "text.txt", find_payload_entry("dir/text.txt"));
+    std::string message = failure_message();
+    CloseHandle(editor);
+    EXPECT_EQ(written, -1);
+    EXPECT_EQ(message, "Unable to write file \"text.txt\".");
+    EXPECT_EQ(read_file(dir / "text.txt"), "old\n");
+    std::vector<std::string> expected = {"text.txt"};
+    EXPECT_EQ(names_in(dir.path()), expected);
+}
+
 // While a folder is held, nobody can rename it away and put a link in its place.
 TEST(RootWindows, HeldFoldersCannotBeMovedAway)
 {
