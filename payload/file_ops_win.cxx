@@ -506,7 +506,7 @@ static fs_handle real_open_beneath(fs_handle root, const char *path, open_as how
 }
 
 // How open_at opens each kind.
-static void open_spec(open_as how, ACCESS_MASK *access, ULONG *share, ULONG *disposition, ULONG *options)
+static void open_flags_of(open_as how, ACCESS_MASK *access, ULONG *share, ULONG *disposition, ULONG *options)
 {
     *access = FILE_GENERIC_READ;
     *share = share_all;
@@ -560,7 +560,7 @@ static fs_handle real_open_at(fs_handle folder, const char *name, open_as how, u
         return NO_HANDLE;
     ACCESS_MASK access;
     ULONG share, disposition, options;
-    open_spec(how, &access, &share, &disposition, &options);
+    open_flags_of(how, &access, &share, &disposition, &options);
     HANDLE handle;
     if (failed(open_in(folder, &n, access, share, disposition, options, &handle)))
         return NO_HANDLE;
