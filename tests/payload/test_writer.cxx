@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -23,6 +24,20 @@ struct WriterTest : ::testing::Test {
     void TearDown() override { file_ops = real_file_ops; }
     static int entry(const char *name) { return find_payload_entry(name); }
 };
+
+// The names in a folder (no shell tool lists them under Windows).
+std::vector<std::string> names_in(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (struct dirent *e = readdir(d)) {
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    return names;
+}
 
 // The folders made, by name, in the order they were made.
 std::vector<std::string> made_dirs;
@@ -295,7 +310,7 @@ TEST_F(WriterTest, ShortWriteAndFailedClose)
     file_ops = real_file_ops;
     // Each failure left the old file whole and nothing beside it.
     EXPECT_EQ(read_file(dir / "a/text.txt"), "old\n");
-    EXPECT_EQ(run_command("ls " + shell_quote(dir / "a")), "text.txt\n");
+    EXPECT_EQ(names_in(dir / "a"), std::vector<std::string>{"text.txt"});
 }
 
 TEST_F(WriterTest, OverlongPathFailsAndNothingIsWritten)

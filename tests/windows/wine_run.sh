@@ -49,6 +49,8 @@ if [ "${1:-}" = --init ]; then
         echo "wine_run: the Wine prefix $prefix was not made" >&2
         exit 1
     fi
+    # A share for the tests: Wine takes \\zwhost\zwshare\ to be this folder.
+    mkdir -p "$prefix/dosdevices/unc/zwhost/zwshare"
     exit 0
 fi
 

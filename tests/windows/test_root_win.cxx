@@ -1,0 +1,679 @@
+// The root layer on Windows: its file calls (payload/file_ops_win.cxx) on
+// the real system, and through the writer. Wine (8) makes hard links, shares
+// (through its prefix's dosdevices/unc, which wine_run.sh stages) and, by
+// running a Unix program, FIFOs; it makes no symbolic links
+// (CreateSymbolicLinkA answers true and makes nothing) and no junctions
+// (FSCTL_SET_REPARSE_POINT is not supported): where a link is not there,
+// its case says so and is skipped. The text forms of final paths and link
+// targets that no machine here can make are checked as conversions.
+#include <errno.h>
+#include <string.h>
+#include <windows.h>
+#include <winioctl.h>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "payload/catalogue.h"
+#include "payload/file_ops.h"
+#include "payload/file_ops_win.h"
+#include "payload/message.h"
+#include "payload/root.h"
+#include "payload/writer.h"
+#include "test_support.h"
+
+namespace {
+
+std::string entry_bytes(const char *name)
+{
+    int index = find_payload_entry(name);
+    return index < 0 ? "" : std::string((const char *)payload_data[index], payload_sizes[index]);
+}
+
+DWORD attributes(const std::string &path)
+{
+    return GetFileAttributesA(path.c_str());
+}
+
+bool is_reparse_point(const std::string &path)
+{
+    DWORD a = attributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+unsigned long link_count(const std::string &path)
+{
+    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info;
+    unsigned long links = GetFileInformationByHandle(handle, &info) ? info.nNumberOfLinks : 0;
+    CloseHandle(handle);
+    return links;
+}
+
+// The names in a folder, sorted, as the system lists them.
+std::vector<std::string> names_in(const std::string &folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE walk = FindFirstFileA((folder + "*").c_str(), &found);
+    if (walk == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0)
+            names.push_back(found.cFileName);
+    } while (FindNextFileA(walk, &found));
+    FindClose(walk);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string backslashes(std::string path)
+{
+    for (char &c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
+}
+
+// A symbolic link made and really there; else why not.
+bool made_symlink(const std::string &link, const std::string &target, bool folder, std::string *why)
+{
+    DWORD flags = folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    // Windows 10 in developer mode lets a user make links with this flag.
+    if (!CreateSymbolicLinkA(link.c_str(), backslashes(target).c_str(), flags | 0x2) &&
+        !CreateSymbolicLinkA(link.c_str(), backslashes(target).c_str(), flags)) {
+        *why = "CreateSymbolicLinkA failed with error " + std::to_string(GetLastError());
+        return false;
+    }
+    if (!is_reparse_point(link)) {
+        *why = "CreateSymbolicLinkA answered true and made no link";
+        return false;
+    }
+    return true;
+}
+
+// A junction from link to the folder target (a full path); else why not.
+bool made_junction(const std::string &link, const std::string &target, std::string *why)
+{
+    if (!CreateDirectoryA(link.c_str(), NULL)) {
+        *why = "no folder for the junction";
+        return false;
+    }
+    HANDLE folder = CreateFileA(link.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    std::wstring print(target.begin(), target.end());
+    for (wchar_t &c : print) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    std::wstring substitute = L"\\??\\" + print;
+    std::vector<unsigned char> data(8 + 8 + (substitute.size() + print.size() + 2) * 2);
+    auto put16 = [&](size_t at, size_t value) {
+        data[at] = (unsigned char)value;
+        data[at + 1] = (unsigned char)(value >> 8);
+    };
+    DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    memcpy(data.data(), &tag, 4);
+    put16(4, data.size() - 8);
+    put16(8, 0);
+    put16(10, substitute.size() * 2);
+    put16(12, (substitute.size() + 1) * 2);
+    put16(14, print.size() * 2);
+    memcpy(data.data() + 16, substitute.c_str(), (substitute.size() + 1) * 2);
+    memcpy(data.data() + 16 + (substitute.size() + 1) * 2, print.c_str(), (print.size() + 1) * 2);
+    DWORD returned;
+    bool made = folder != INVALID_HANDLE_VALUE &&
+                DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, data.data(), (DWORD)data.size(), NULL, 0,
+                                &returned, NULL);
+    *why = "FSCTL_SET_REPARSE_POINT failed with error " + std::to_string(GetLastError());
+    if (folder != INVALID_HANDLE_VALUE)
+        CloseHandle(folder);
+    if (!made)
+        RemoveDirectoryA(link.c_str());
+    return made;
+}
+
+// The Unix path of a Windows path under Wine; "" elsewhere.
+std::string unix_path(const std::string &path)
+{
+    typedef char *(CDECL * unix_name_call)(const WCHAR *);
+    auto call = (unix_name_call)(void (*)(void))GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                                                "wine_get_unix_file_name");
+    WCHAR wide[MAX_PATH];
+    if (!call || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
+        return "";
+    char *name = call(wide);
+    if (!name)
+        return "";
+    std::string out = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return out;
+}
+
+// Runs a program of Wine's Unix side on the Unix name of path, and waits
+// until path is there (or gone); Wine starts a Unix program without a
+// Windows process to wait for. False with why when it cannot.
+bool ran_on_unix_side(const char *program, const std::string &path, bool there, std::string *why)
+{
+    std::string unix_name = unix_path(path);
+    std::string windows_name = std::string("Z:") + program;
+    if (unix_name.empty() || attributes(windows_name) == INVALID_FILE_ATTRIBUTES) {
+        *why = std::string("not under Wine, or no ") + program;
+        return false;
+    }
+    std::string command = windows_name + " \"" + unix_name + "\"";
+    STARTUPINFOA start;
+    memset(&start, 0, sizeof start);
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &start, &process)) {
+        *why = std::string(program) + " did not start";
+        return false;
+    }
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    std::string folder = path.substr(0, path.rfind('/') + 1);
+    for (int tries = 0; tries < 200; tries++) {
+        std::vector<std::string> names = names_in(folder);
+        if ((std::find(names.begin(), names.end(), path.substr(folder.size())) != names.end()) == there)
+            return true;
+        Sleep(50);
+    }
+    *why = std::string(program) + " did nothing";
+    return false;
+}
+
+struct handle_guard {
+    fs_handle handle;
+    explicit handle_guard(fs_handle h) : handle(h) {}
+    ~handle_guard()
+    {
+        if (handle != NO_HANDLE)
+            real_file_ops.close(handle);
+    }
+};
+
+}  // namespace
+
+TEST(RootWindows, HardLinkOfAFileOutsideIsReplacedNotWrittenThrough)
+{
+    temp_dir dir;
+    const std::string root = dir / "root/";
+    make_tree(root + "lib/");
+    write_file(dir / "outside.txt", "outside\n");
+    ASSERT_TRUE(CreateHardLinkA((root + "lib/text.txt").c_str(), (dir / "outside.txt").c_str(), NULL));
+    ASSERT_EQ(link_count(root + "lib/text.txt"), 2u);
+    ASSERT_EQ(write_payload_entry(root.c_str(), "lib/", "text.txt", find_payload_entry("dir/text.txt")), 0)
+        << failure_message();
+    EXPECT_EQ(read_file(dir / "outside.txt"), "outside\n");
+    EXPECT_EQ(read_file(root + "lib/text.txt"), entry_bytes("dir/text.txt"));
+    EXPECT_EQ(link_count(root + "lib/text.txt"), 1u);
+    EXPECT_EQ(link_count(dir / "outside.txt"), 1u);
+}
+
+TEST(RootWindows, WholeWriteLeavesNoNewFileAndWhatKilledRunsLeftGoes)
+{
+    temp_dir dir;
+    const std::string root = dir.path();
+    write_file(root + "text.txt", "old\n");
+    write_file(root + "text.txt.zwAb12Cd", "left by a killed run\n");
+    write_file(root + "zorvik.exe.zwXy34Zt", "left by a killed run\n");
+    write_file(root + "text.txt.backup", "the user's copy\n");
+    write_file(root + "kept", "the user's file\n");
+    // A file of two names, and a folder, are never ours to remove.
+    ASSERT_TRUE(CreateHardLinkA((root + "kept.zwLinked").c_str(), (root + "kept").c_str(), NULL));
+    make_tree(root + "folder.zwFolder/");
+    ASSERT_EQ(write_payload_entry(root.c_str(), "", "text.txt", find_payload_entry("dir/text.txt")), 0)
+        << failure_message();
+    EXPECT_EQ(read_file(root + "text.txt"), entry_bytes("dir/text.txt"));
+    std::vector<std::string> expected = {"folder.zwFolder", "kept", "kept.zwLinked", "text.txt", "text.txt.backup"};
+    EXPECT_EQ(names_in(root), expected);
+}
+
+TEST(RootWindows, ReadOnlyFileIsRefusedAndStays)
+{
+    temp_dir dir;
+    const std::string root = dir.path();
+    write_file(root + "text.txt", "keep me\n");
+    ASSERT_TRUE(SetFileAttributesA((root + "text.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(write_payload_entry(root.c_str(), "", "text.txt", find_payload_entry("dir/text.txt")), -1);
+    EXPECT_STREQ(failure_message(), "Unable to write file \"text.txt\".");
+    EXPECT_EQ(read_file(root + "text.txt"), "keep me\n");
+    EXPECT_TRUE(attributes(root + "text.txt") & FILE_ATTRIBUTE_READONLY);
+    std::vector<std::string> expected = {"text.txt"};
+    EXPECT_EQ(names_in(root), expected);
+}
+
+// Windows disks hold no FIFOs; under Wine one stands for every name that is
+// neither file nor folder. Reading one without a writer would block.
+TEST(RootWindows, FifoIsNoRegularFile)
+{
+    temp_dir dir;
+    const std::string root = dir.path();
+    std::string why;
+    if (!ran_on_unix_side("/usr/bin/mkfifo", root + "text.txt", true, &why))
+        GTEST_SKIP() << "no FIFO can be made: " << why;
+    EXPECT_EQ(root_kind_of(root.c_str(), "text.txt"), KIND_OTHER);
+    struct file_bytes bytes;
+    EXPECT_EQ(root_read_file(root.c_str(), "text.txt", &bytes), ROOT_NOT_REGULAR);
+    EXPECT_FALSE(root_file_opens(root.c_str(), "text.txt"));
+    EXPECT_EQ(write_payload_entry(root.c_str(), "", "text.txt", find_payload_entry("dir/text.txt")), -1);
+    EXPECT_STREQ(failure_message(), "Unable to write file \"text.txt\": it is not a regular file.");
+    std::vector<std::string> expected = {"text.txt"};
+    EXPECT_EQ(names_in(root), expected);
+    // Wine deletes no FIFO (STATUS_OBJECT_TYPE_MISMATCH); its Unix side does.
+    EXPECT_TRUE(ran_on_unix_side("/bin/rm", root + "text.txt", false, &why)) << why;
+}
+
+TEST(RootWindows, LinksInsideAreFollowedAndLinksOutAreNot)
+{
+    temp_dir dir;
+    const std::string root = dir / "root/";
+    const std::string outside = dir / "outside/";
+    make_tree(root + "real/");
+    make_tree(outside);
+    write_file(root + "real/file.txt", "inside\n");
+    // Absolute targets spelt as the system's final paths are: no short names.
+    char full[MAX_PATH];
+    ASSERT_GT(GetLongPathNameA(root.c_str(), full, sizeof full), 0u);
+    const std::string long_root = full;
+    write_file(outside + "file.txt", "outside\n");
+    enum link_type { FOLDER_SYMLINK, FILE_SYMLINK, JUNCTION };
+    const struct {
+        const char *link;
+        link_type type;
+        std::string target;
+        bool inside;
+    } cases[] = {
+        {"relative", FOLDER_SYMLINK, "real", true},
+        {"absolute", FOLDER_SYMLINK, long_root + "real", true},
+        {"junction", JUNCTION, long_root + "real", true},
+        {"out", FOLDER_SYMLINK, outside, false},
+        {"junction_out", JUNCTION, outside, false},
+        {"file_in.txt", FILE_SYMLINK, "real/file.txt", true},
+        {"file_out.txt", FILE_SYMLINK, outside + "file.txt", false},
+    };
+    std::string skipped;
+    int ran = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link);
+        std::string why;
+        bool made = c.type == JUNCTION ? made_junction(root + c.link, c.target, &why)
+                                       : made_symlink(root + c.link, c.target, c.type == FOLDER_SYMLINK, &why);
+        if (!made) {
+            skipped += std::string(" ") + c.link + ": " + why + ";";
+            continue;
+        }
+        ran++;
+        int index = find_payload_entry("dir/text.txt");
+        if (c.type == FILE_SYMLINK) {
+            ASSERT_EQ(write_payload_entry(root.c_str(), "", c.link, index), 0) << failure_message();
+            // A link inside is written through; one out is replaced by the file.
+            EXPECT_EQ(read_file(root + "real/file.txt"), c.inside ? entry_bytes("dir/text.txt") : "inside\n");
+            EXPECT_EQ(is_reparse_point(root + c.link), c.inside);
+            write_file(root + "real/file.txt", "inside\n");
+        } else {
+            int written = write_payload_entry(root.c_str(), (std::string(c.link) + "/").c_str(), "new.txt", index);
+            if (c.inside) {
+                ASSERT_EQ(written, 0) << failure_message();
+                EXPECT_EQ(read_file(root + "real/new.txt"), entry_bytes("dir/text.txt"));
+                DeleteFileA((root + "real/new.txt").c_str());
+            } else {
+                EXPECT_EQ(written, -1);
+                EXPECT_NE(std::string(failure_message()).find("leads outside"), std::string::npos)
+                    << failure_message();
+            }
+        }
+        std::vector<std::string> untouched = {"file.txt"};
+        EXPECT_EQ(names_in(outside), untouched);
+        EXPECT_EQ(read_file(outside + "file.txt"), "outside\n");
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "no link could be made:" << skipped;
+    if (!skipped.empty())
+        std::cout << "skipped:" << skipped << "\n";
+}
+
+TEST(RootWindows, FinalPathsAndLinkTargetsAsText)
+{
+    const struct {
+        const wchar_t *path;
+        const char *text;  // nullptr: refused
+    } paths[] = {
+        {L"\\\\?\\C:\\x\\y", "C:/x/y"},
+        {L"\\\\?\\UNC\\server\\share\\x", "//server/share/x"},
+        {L"\\\\?\\UNC\\server\\share\\", "//server/share"},
+        {L"\\\\?\\C:\\", "C:/"},
+        {L"\\??\\d:\\x\\", "d:/x"},
+        {L"C:\\x\\", "C:/x"},
+        {L"\\\\server\\share\\x", "//server/share/x"},
+        {L"\\\\?\\Volume{0b1c2d3e-0000-0000-0000-100000000000}\\x",
+         "//?/Volume{0b1c2d3e-0000-0000-0000-100000000000}/x"},
+        {L"\\Device\\HarddiskVolume2\\x", "//?/GLOBALROOT/Device/HarddiskVolume2/x"},
+        {L"x\\y", nullptr},
+    };
+    for (const auto &p : paths) {
+        SCOPED_TRACE(testing::Message() << "path " << &p - paths << ", " << (p.text ? p.text : "refused"));
+        char out[256] = "untouched";
+        bool ok = windows_path_text(p.path, wcslen(p.path), out, sizeof out);
+        EXPECT_EQ(ok, p.text != nullptr) << out;
+        if (ok && p.text) {
+            EXPECT_STREQ(out, p.text);
+        }
+    }
+    // A wide solidus is never spelt "/" (best fit), whatever the code page.
+    char out[64] = "";
+    const wchar_t *wide_solidus = L"C:\\a\xFF0F" L"b";
+    EXPECT_FALSE(windows_path_text(wide_solidus, wcslen(wide_solidus), out, sizeof out) &&
+                 strcmp(out, "C:/a/b") == 0);
+
+    // Reparse data as FSCTL_GET_REPARSE_POINT gives it.
+    auto reparse = [](DWORD tag, const std::wstring &target, DWORD flags) {
+        bool link = tag == IO_REPARSE_TAG_SYMLINK;
+        size_t names_at = link ? 20 : 16;
+        std::vector<unsigned char> data(names_at + target.size() * 2);
+        USHORT header[6] = {(USHORT)(data.size() - 8), 0, 0, (USHORT)(target.size() * 2), 0, 0};
+        memcpy(data.data(), &tag, 4);
+        memcpy(data.data() + 4, header, sizeof header);
+        if (link)
+            memcpy(data.data() + 16, &flags, 4);
+        memcpy(data.data() + names_at, target.c_str(), target.size() * 2);
+        return data;
+    };
+    const DWORD symlink = IO_REPARSE_TAG_SYMLINK, junction = IO_REPARSE_TAG_MOUNT_POINT;
+    const struct {
+        DWORD tag;
+        const wchar_t *target;
+        DWORD flags;
+        const char *volume;
+        const char *text;  // nullptr: refused with error
+        int error;
+    } links[] = {
+        {junction, L"\\??\\C:\\x", 0, nullptr, "C:/x", 0},
+        {junction, L"\\??\\D:\\", 0, nullptr, "D:/", 0},
+        {symlink, L"\\??\\C:\\x\\y\\", 0, nullptr, "C:/x/y", 0},
+        {symlink, L"\\??\\UNC\\s\\sh\\x", 0, nullptr, "//s/sh/x", 0},
+        {symlink, L"..\\a\\b", SYMLINK_FLAG_RELATIVE, nullptr, "../a/b", 0},
+        {symlink, L"\\a\\b", SYMLINK_FLAG_RELATIVE, "C:", "C:/a/b", 0},
+        {symlink, L"\\a\\b", SYMLINK_FLAG_RELATIVE, "//s/sh", "//s/sh/a/b", 0},
+        {symlink, L"\\a\\b", SYMLINK_FLAG_RELATIVE, nullptr, nullptr, EXDEV},
+        {0x80000017 /* compressed by WOF */, L"data", 0, nullptr, nullptr, EINVAL},
+    };
+    for (const auto &l : links) {
+        SCOPED_TRACE(testing::Message() << std::hex << l.tag << " " << (l.text ? l.text : "refused"));
+        std::vector<unsigned char> data = reparse(l.tag, l.target, l.flags);
+        char text[256] = "";
+        errno = 0;
+        long length = reparse_target_text(data.data(), data.size(), l.volume, text, sizeof text);
+        if (l.text) {
+            EXPECT_EQ(length, (long)strlen(l.text));
+            EXPECT_STREQ(text, l.text);
+        } else {
+            EXPECT_EQ(length, -1);
+            EXPECT_EQ(errno, l.error);
+        }
+    }
+    std::vector<unsigned char> data = reparse(junction, L"\\??\\C:\\a\\longer\\target", 0);
+    char text[8];
+    EXPECT_EQ(reparse_target_text(data.data(), data.size() - 2, nullptr, text, sizeof text), -1) << "cut short";
+    EXPECT_EQ(reparse_target_text(data.data(), data.size(), nullptr, text, sizeof text), -1);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+}
+
+TEST(RootWindows, RealPathOfAFolderInEveryFormOfItsPath)
+{
+    temp_dir dir;
+    make_tree(dir / "x/y/");
+    // The temporary folder's own path, as the system resolves it.
+    char full[MAX_PATH];
+    ASSERT_GT(GetLongPathNameA(dir.c_str(), full, sizeof full), 0u);
+    std::string expected = std::string(full) + "x/y";
+    for (char &c : expected) {
+        if (c == '\\')
+            c = '/';
+    }
+    const std::string forms[] = {
+        dir / "x/y/",
+        backslashes(dir / "x/y/"),
+        "\\\\?\\" + backslashes(dir / "x/y/"),
+        "//?/" + dir / "x/y/",
+    };
+    for (const std::string &form : forms) {
+        SCOPED_TRACE(form);
+        handle_guard folder(file_ops.open_root(form.c_str()));
+        ASSERT_NE(folder.handle, NO_HANDLE);
+        char real[4096] = "";
+        ASSERT_TRUE(file_ops.real_path(folder.handle, real, sizeof real));
+        EXPECT_EQ(_stricmp(real, expected.c_str()), 0) << real << " for " << expected;
+        // The way Windows XP tells it gives the same.
+        char old_way[4096] = "";
+        ASSERT_TRUE(real_path_from_object_name((void *)folder.handle, old_way, sizeof old_way));
+        EXPECT_STREQ(old_way, real);
+    }
+    // A file is no root.
+    write_file(dir / "file", "");
+    EXPECT_EQ(file_ops.open_root((dir / "file").c_str()), NO_HANDLE);
+    EXPECT_EQ(errno, ENOTDIR);
+}
+
+// Shares: Wine's harness share \\zwhost\zwshare (a folder of the Wine prefix),
+// else the administrative share of the temporary folder's drive on Windows.
+TEST(RootWindows, SharePathsOpenAsRoots)
+{
+    temp_dir dir;
+    std::string share = "//zwhost/zwshare/";
+    if (!is_directory(share)) {
+        share = "//localhost/" + std::string(1, dir.path()[0]) + "$/" + dir.path().substr(3);
+        if (!is_directory(share))
+            GTEST_SKIP() << "no share to open (neither //zwhost/zwshare/ nor " << share << ")";
+    }
+    const std::string folder = share + "zwroot." + std::to_string(GetCurrentProcessId()) + "/";
+    make_tree(folder + "lib/");
+    const std::string plain = folder.substr(2);  // server/share/...
+    const std::string forms[] = {
+        "//" + plain,
+        "\\\\" + backslashes(plain),
+        "//?/UNC/" + plain,
+        "\\\\?\\UNC\\" + backslashes(plain),
+    };
+    std::string first_real;
+    for (const std::string &form : forms) {
+        SCOPED_TRACE(form);
+        ASSERT_EQ(write_payload_entry(form.c_str(), "lib/", "text.txt", find_payload_entry("dir/text.txt")), 0)
+            << failure_message();
+        EXPECT_EQ(read_file(folder + "lib/text.txt"), entry_bytes("dir/text.txt"));
+        handle_guard root(file_ops.open_root(form.c_str()));
+        ASSERT_NE(root.handle, NO_HANDLE);
+        char real[4096] = "";
+        ASSERT_TRUE(file_ops.real_path(root.handle, real, sizeof real));
+        // Windows names a share by its UNC path; Wine by the drive its folder lies on.
+        bool unc = strncmp(real, "//", 2) == 0;
+        EXPECT_TRUE(unc || (real[1] == ':' && real[2] == '/')) << real;
+        EXPECT_NE(real[strlen(real) - 1], '/') << real;
+        if (unc) {
+            EXPECT_EQ(_strnicmp(real, folder.c_str(), folder.size() - 1), 0) << real;
+        }
+        if (first_real.empty())
+            first_real = real;
+        EXPECT_EQ(first_real, real);
+        DeleteFileA((folder + "lib/text.txt").c_str());
+    }
+    RemoveDirectoryA((folder + "lib").c_str());
+    RemoveDirectoryA(folder.substr(0, folder.size() - 1).c_str());
+}
+
+TEST(RootWindows, WorkingFolderAsRoot)
+{
+    temp_dir dir;
+    make_tree(dir / "lib/");
+    char before[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(sizeof before, before), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+    int written = write_payload_entry("", "lib/", "text.txt", find_payload_entry("dir/text.txt"));
+    std::string message = failure_message();
+    int kind = root_kind_of("", "lib/text.txt");
+    handle_guard root(file_ops.open_root(""));
+    char real[4096] = "";
+    bool known = root.handle != NO_HANDLE && file_ops.real_path(root.handle, real, sizeof real);
+    real_file_ops.close(root.handle);
+    root.handle = NO_HANDLE;
+    SetCurrentDirectoryA(before);
+    ASSERT_EQ(written, 0) << message;
+    EXPECT_EQ(kind, KIND_FILE);
+    EXPECT_EQ(read_file(dir / "lib/text.txt"), entry_bytes("dir/text.txt"));
+    ASSERT_TRUE(known);
+    std::string expected = dir.path().substr(0, dir.path().size() - 1);
+    char full[MAX_PATH];
+    ASSERT_GT(GetLongPathNameA(expected.c_str(), full, sizeof full), 0u);
+    expected = full;
+    for (char &c : expected) {
+        if (c == '\\')
+            c = '/';
+    }
+    EXPECT_EQ(_stricmp(real, expected.c_str()), 0) << real;
+}
+
+// Each call on a held folder and one name, with the errno the table of file
+// calls promises; no name ever reaches past one component or into a stream.
+TEST(RootWindows, FileCallsAnswerAsTheirContractSays)
+{
+    temp_dir dir;
+    make_tree(dir / "a/");
+    write_file(dir / "a/b", "nested\n");
+    write_file(dir / "file", "one\n");
+    write_file(dir / "read_only", "fixed\n");
+    ASSERT_TRUE(SetFileAttributesA((dir / "read_only").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(CreateHardLinkA((dir / "linked").c_str(), (dir / "file").c_str(), NULL));
+    handle_guard root(file_ops.open_root(dir.c_str()));
+    ASSERT_NE(root.handle, NO_HANDLE);
+    fs_handle r = root.handle;
+
+    const struct {
+        const char *name;
+        open_as how;
+        int error;  // 0: opens
+    } opens[] = {
+        {"a", OPEN_FOLDER, 0},          {"file", OPEN_READ, 0},        {"linked", OPEN_READ, 0},
+        {"file", OPEN_FOLDER, ENOTDIR}, {"a", OPEN_READ, EISDIR},      {"missing", OPEN_READ, ENOENT},
+        {"file", OPEN_NEW, EEXIST},     {"linked", OPEN_UPDATE, EINVAL}, {"read_only", OPEN_UPDATE, EACCES},
+        {"a\\b", OPEN_READ, EINVAL},    {"a/b", OPEN_READ, EINVAL},    {"..", OPEN_FOLDER, EINVAL},
+        {"new:stream", OPEN_NEW, EINVAL}, {"", OPEN_FOLDER, EINVAL},
+    };
+    for (const auto &o : opens) {
+        SCOPED_TRACE(std::string(o.name) + " as " + std::to_string(o.how));
+        errno = 0;
+        handle_guard opened(file_ops.open_at(r, o.name, o.how, 0644));
+        EXPECT_EQ(opened.handle == NO_HANDLE ? errno : 0, o.error);
+    }
+    EXPECT_FALSE(file_exists(dir / "new")) << "a stream of a new file was made";
+
+    struct node_info node;
+    ASSERT_EQ(file_ops.stat_at(r, "missing", &node), 0);
+    EXPECT_EQ(node.kind, NODE_NONE);
+    ASSERT_EQ(file_ops.stat_at(r, "linked", &node), 0);
+    EXPECT_EQ(node.kind, NODE_FILE);
+    EXPECT_EQ(node.links, 2u);
+    EXPECT_EQ(node.size, 4u);
+    {
+        struct node_info same;
+        handle_guard file(file_ops.open_at(r, "file", OPEN_READ, 0));
+        ASSERT_EQ(file_ops.stat_handle(file.handle, &same), 0);
+        EXPECT_EQ(same.id, node.id);
+        EXPECT_EQ(same.device, node.device);
+        char bytes[16] = "";
+        EXPECT_EQ(file_ops.read(file.handle, bytes, sizeof bytes), 4);
+        EXPECT_STREQ(bytes, "one\n");
+    }
+    ASSERT_EQ(file_ops.stat_at(r, "a", &node), 0);
+    EXPECT_EQ(node.kind, NODE_FOLDER);
+    char target[64];
+    EXPECT_EQ(file_ops.read_link_at(r, "file", target, sizeof target), -1);
+    EXPECT_EQ(errno, EINVAL);
+
+    EXPECT_TRUE(file_ops.may_write_at(r, "file"));
+    EXPECT_FALSE(file_ops.may_write_at(r, "read_only"));
+    EXPECT_EQ(file_ops.make_folder_at(r, "a"), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(file_ops.remove_at(r, "a"), -1);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(file_ops.remove_at(r, "read_only"), -1);
+    EXPECT_EQ(errno, EACCES);
+
+    // A new file written, cut and renamed over an old one.
+    handle_guard made(file_ops.open_at(r, "new", OPEN_NEW, 0644));
+    ASSERT_NE(made.handle, NO_HANDLE);
+    EXPECT_EQ(file_ops.write(made.handle, "new bytes", 9), 9);
+    EXPECT_EQ(file_ops.set_size(made.handle, 3), 0);
+    EXPECT_EQ(file_ops.sync(made.handle), 0);
+    EXPECT_EQ(file_ops.close(made.handle), 0);
+    made.handle = NO_HANDLE;
+    EXPECT_EQ(file_ops.rename_at(r, "new", "a\\b"), -1);
+    EXPECT_EQ(file_ops.rename_at(r, "new", "linked"), 0);
+    EXPECT_EQ(read_file(dir / "linked"), "new");
+    EXPECT_EQ(read_file(dir / "file"), "one\n");
+    EXPECT_EQ(read_file(dir / "a/b"), "nested\n");
+
+    std::vector<std::string> listed;
+    ASSERT_EQ(file_ops.list_at(
+                  r, [](const char *name, void *data) { ((std::vector<std::string> *)data)->push_back(name); },
+                  &listed),
+              0);
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> expected = {"a", "file", "linked", "read_only"};
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(file_ops.remove_at(r, "linked"), 0);
+    EXPECT_FALSE(file_exists(dir / "linked"));
+    SetFileAttributesA((dir / "read_only").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A running editor holds its archive open for reading and writing, sharing
+// both but not its deletion: the archive still reads, and while it is open no
+// new file can take its place (Windows keeps an open file's name), so the
+// write fails and leaves nothing beside it.
+TEST(RootWindows, FileAnEditorHoldsOpenStillReads)
+{
+    temp_dir dir;
+    write_file(dir / "text.txt", "old\n");
+    HANDLE editor = CreateFileA((dir / "text.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+    struct file_bytes bytes;
+    EXPECT_EQ(root_read_file(dir.c_str(), "text.txt", &bytes), ROOT_OK);
+    EXPECT_EQ(std::string((const char *)bytes.bytes, bytes.size), "old\n");
+    free_file_bytes(&bytes);
+    int written = write_payload_entry(dir.c_str(), "", "text.txt", find_payload_entry("dir/text.txt"));
+    std::string message = failure_message();
+    CloseHandle(editor);
+    EXPECT_EQ(written, -1);
+    EXPECT_EQ(message, "Unable to write file \"text.txt\".");
+    EXPECT_EQ(read_file(dir / "text.txt"), "old\n");
+    std::vector<std::string> expected = {"text.txt"};
+    EXPECT_EQ(names_in(dir.path()), expected);
+}
+
+// While a folder is held, nobody can rename it away and put a link in its place.
+TEST(RootWindows, HeldFoldersCannotBeMovedAway)
+{
+    temp_dir dir;
+    make_tree(dir / "root/lib/");
+    {
+        handle_guard root(file_ops.open_root((dir / "root/").c_str()));
+        ASSERT_NE(root.handle, NO_HANDLE);
+        handle_guard lib(file_ops.open_at(root.handle, "lib", OPEN_FOLDER, 0));
+        ASSERT_NE(lib.handle, NO_HANDLE);
+        EXPECT_FALSE(MoveFileA((dir / "root/lib").c_str(), (dir / "root/moved").c_str()));
+        EXPECT_FALSE(MoveFileA((dir / "root").c_str(), (dir / "moved").c_str()));
+        // Files in them come and go as ever.
+        write_file(dir / "root/lib/file", "");
+        EXPECT_TRUE(DeleteFileA((dir / "root/lib/file").c_str()));
+    }
+    EXPECT_TRUE(MoveFileA((dir / "root/lib").c_str(), (dir / "root/moved").c_str()));
+}
