@@ -895,6 +895,12 @@ static int rewrite_spare(struct name_walk *w, struct spare *spare, const void *b
         *failed = STEP_REPLACE;
         status = ROOT_FAILED;
     }
+    // The swap on the disk before the next write goes into the file that
+    // the name held until now.
+    if (status == ROOT_OK && (flags & WRITE_DURABLE) && file_ops.sync(folder) != 0) {
+        *failed = STEP_FLUSH;
+        status = ROOT_FAILED;
+    }
     if (status == ROOT_OK) {
         spare->device = spare->current_device;
         spare->id = spare->current_id;
@@ -907,11 +913,15 @@ static int rewrite_spare(struct name_walk *w, struct spare *spare, const void *b
 // Puts the new file temp (which is made) in the place of the walked name:
 // swapped with it when the name holds this hold's own earlier version, which
 // then becomes the spare; renamed over it otherwise. 0, or -1 with errno.
-static int put_in_place(struct name_walk *w, const char *temp, const struct node_info *made, struct spare *spare)
+static int put_in_place(struct name_walk *w, const char *temp, const struct node_info *made, struct spare *spare,
+                        int flags)
 {
     fs_handle folder = walked_folder(w);
     if (spare && spare->state == SPARE_OURS && holds_our_last(w, spare)) {
         if (file_ops.exchange_at(folder, temp, w->name) == 0) {
+            // The swap on the disk before the spare is ever written into.
+            if ((flags & WRITE_DURABLE) && file_ops.sync(folder) != 0)
+                return -1;
             snprintf(spare->file, sizeof spare->file, "%s", temp);
             spare->device = spare->current_device;
             spare->id = spare->current_id;
@@ -1122,7 +1132,7 @@ int root_write_file(const char *root, const char *name, const void *bytes, size_
         *failed = STEP_CLOSE;
         status = ROOT_FAILED;
     }
-    if (status == ROOT_OK && put_in_place(&w, temp, &made, spare) != 0) {
+    if (status == ROOT_OK && put_in_place(&w, temp, &made, spare, flags) != 0) {
         *failed = STEP_REPLACE;
         status = ROOT_FAILED;
     }
