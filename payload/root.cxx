@@ -6,6 +6,8 @@
 #include <string.h>
 #include <time.h>
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -1211,6 +1213,42 @@ bool root_file_opens(const char *root, const char *name)
         return false;
     file_ops.close(file);
     return true;
+}
+
+FILE *root_open_stream(const char *root, const char *name, int *status)
+{
+    root_use use(root);
+    struct root *r = use.get();
+    *status = ROOT_NO_ROOT;
+    if (!r)
+        return NULL;
+    struct name_walk w;
+    *status = walk_name(r, name, FINAL_FOLLOW, &w);
+    if (*status != ROOT_OK)
+        return NULL;
+    node_kind kind = w.node.kind;
+    fs_handle file = kind == NODE_FILE ? file_ops.open_at(walked_folder(&w), w.name, OPEN_READ, 0) : NO_HANDLE;
+    end_name_walk(&w);
+    *status = kind == NODE_NONE ? ROOT_MISSING : kind == NODE_FOLDER ? ROOT_IS_FOLDER : ROOT_NOT_REGULAR;
+    if (file == NO_HANDLE) {
+        if (kind == NODE_FILE)
+            *status = ROOT_FAILED;
+        return NULL;
+    }
+#if defined(_WIN32)
+    int fd = _open_osfhandle(file, _O_RDONLY | _O_BINARY);
+    FILE *stream = fd >= 0 ? _fdopen(fd, "rb") : NULL;
+    if (!stream && fd >= 0)
+        _close(fd);
+    else if (fd < 0)
+        file_ops.close(file);
+#else
+    FILE *stream = fdopen((int)file, "rb");
+    if (!stream)
+        file_ops.close(file);
+#endif
+    *status = stream ? ROOT_OK : ROOT_FAILED;
+    return stream;
 }
 
 int root_remove_file(const char *root, const char *name)

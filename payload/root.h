@@ -8,6 +8,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 // What a call found, or why it refused; callers word their own messages.
 enum root_status {
@@ -92,6 +93,9 @@ struct file_identity {
 int root_file_identity(const char *root, const char *name, struct file_identity *out);
 // True when name is a regular file that opens for reading.
 bool root_file_opens(const char *root, const char *name);
+// The regular file name (links that stay inside followed) opened for
+// reading as a C stream, in binary mode; NULL and *status otherwise.
+FILE *root_open_stream(const char *root, const char *name, int *status);
 
 // Deletes the file or link name (a link goes itself, what it points to
 // stays): ROOT_OK, ROOT_MISSING when there is none (or a folder), or a failure.
