@@ -60,9 +60,9 @@ uint32_t cksum_finish(uint32_t state, uint64_t length)
 // name the same one).
 struct rules_folder {
     char folder[MAX_RULES_FOLDER + 1];
-    char archive[RULES_BUFFER_SIZE];
-    int archive_status;
-    struct file_bytes archive_bytes;
+    char archive_name[RULES_BUFFER_SIZE];
+    bool archive_tried;
+    struct zip *archive;
 };
 
 // The argument as a name below the folder, cut so that the joined path
@@ -75,15 +75,18 @@ static void rules_name(char *buffer, const char *folder, const char *arg, size_t
     buffer[take] = '\0';
 }
 
-// The archive named in buffer, read once per rules file; NULL when it cannot be read.
-static const struct file_bytes *archive_of(struct rules_folder *f, const char *name)
+// The archive named name, opened (with the consistency check) once per rules
+// file; NULL when it is none.
+static struct zip *archive_of(struct rules_folder *f, const char *name)
 {
-    if (f->archive_status == ROOT_OK && strcmp(f->archive, name) == 0)
-        return &f->archive_bytes;
-    free_file_bytes(&f->archive_bytes);
-    snprintf(f->archive, sizeof f->archive, "%s", name);
-    f->archive_status = root_read_file(f->folder, name, &f->archive_bytes);
-    return f->archive_status == ROOT_OK ? &f->archive_bytes : NULL;
+    if (f->archive_tried && strcmp(f->archive_name, name) == 0)
+        return f->archive;
+    close_checked_archive(f->archive);
+    snprintf(f->archive_name, sizeof f->archive_name, "%s", name);
+    f->archive_tried = true;
+    int status;
+    f->archive = open_checked_archive(root_open_stream(f->folder, name, &status));
+    return f->archive;
 }
 
 // Reads an unsigned decimal at *pos followed by at least one space, and
@@ -129,9 +132,8 @@ static bool zipcksum_passes(char *buffer, struct rules_folder *f, const char *ar
     if (pos >= length)
         return false;
     rules_name(buffer, f->folder, arg, archive_length);
-    const struct file_bytes *archive = archive_of(f, buffer);
-    return archive && zip_member_matches(archive->bytes, archive->size, buffer, arg + pos, length - pos, n[0],
-                                         n[1], n[2], n[3]);
+    struct zip *archive = archive_of(f, buffer);
+    return archive && zip_member_matches(archive, buffer, arg + pos, length - pos, n[0], n[1], n[2], n[3]);
 }
 
 static bool starts_with(const char *line, size_t length, const char *keyword, size_t *keyword_length)
@@ -156,8 +158,7 @@ static bool line_passes(char *buffer, struct rules_folder *f, const char *line, 
     }
     if (starts_with(line, length, "zipfile:", &k)) {
         rules_name(buffer, f->folder, line + k, length - k);
-        const struct file_bytes *archive = archive_of(f, buffer);
-        return archive && zip_archive_opens(archive->bytes, archive->size);
+        return archive_of(f, buffer) != NULL;
     }
     if (starts_with(line, length, "zipcksum:", &k))
         return zipcksum_passes(buffer, f, line + k, length - k);
@@ -173,7 +174,6 @@ bool check_release_rules(const char *folder, int index)
     struct rules_folder f;
     memset(&f, 0, sizeof f);
     snprintf(f.folder, sizeof f.folder, "%s", folder ? folder : "");
-    f.archive_status = ROOT_FAILED;
     // One open folder for every line.
     bool held = hold_root(f.folder) == 0;
     char buffer[RULES_BUFFER_SIZE];
@@ -187,7 +187,7 @@ bool check_release_rules(const char *folder, int index)
         passes = line_passes(buffer, &f, bytes + start, end - start);
         start = end + 1;
     }
-    free_file_bytes(&f.archive_bytes);
+    close_checked_archive(f.archive);
     if (held)
         release_root(f.folder);
     return passes;

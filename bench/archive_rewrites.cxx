@@ -1,8 +1,11 @@
 // archive_rewrites <archive> <count>: reads the archive and writes it back
-// whole through a new file renamed over it, count times. The least that one
-// commit per class member can cost, with no archive work at all.
+// whole through a new file, flushed onto the disk and renamed over it, count
+// times. The least that one commit per class member can cost, with no
+// archive work at all.
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -29,8 +32,8 @@ int main(int argc, char **argv)
         size_t got = fread(bytes.data(), 1, (size_t)size, in);
         fclose(in);
         FILE *out = fopen(fresh.c_str(), "wb");
-        if (got != (size_t)size || !out || fwrite(bytes.data(), 1, got, out) != got || fclose(out) != 0 ||
-            rename(fresh.c_str(), path.c_str()) != 0) {
+        if (got != (size_t)size || !out || fwrite(bytes.data(), 1, got, out) != got || fflush(out) != 0 ||
+            fsync(fileno(out)) != 0 || fclose(out) != 0 || rename(fresh.c_str(), path.c_str()) != 0) {
             perror(fresh.c_str());
             return 1;
         }

@@ -6,7 +6,9 @@
 // The first case of a figure is the one measured; the ones after it are its
 // baselines. kind "exit" times from the start of the command until it exits
 // (status 0 required); kind "mapped" times from the start until its first
-// top-level window is mapped on the X server of DISPLAY, then ends it. setup
+// top-level window is mapped on the X server of DISPLAY, then ends it; kind
+// "reported" takes the seconds that the command prints as its last line
+// (status 0 required), for work that a program times inside itself. setup
 // ("-" for none) runs untimed before every run of the case. Commands and
 // setups run through /bin/sh -c. Every round runs every case once, starting
 // at a different case each round, so that slow drift of the machine spreads
@@ -51,14 +53,16 @@ double now(void)
     exit(1);
 }
 
-pid_t start_shell(const std::string &command)
+// Runs command; its standard output goes to out when that is a descriptor,
+// else nowhere.
+pid_t start_shell(const std::string &command, int out = -1)
 {
     pid_t pid = fork();
     if (pid < 0)
         give_up(std::string("fork: ") + strerror(errno));
     if (pid == 0) {
         setpgid(0, 0);
-        int null = open("/dev/null", O_WRONLY);
+        int null = out >= 0 ? out : open("/dev/null", O_WRONLY);
         if (null >= 0)
             dup2(null, 1);
         execl("/bin/sh", "sh", "-c", command.c_str(), (char *)NULL);
@@ -95,6 +99,36 @@ double run_exit(const bench_case &c, long *rss_kb)
     pid_t pid = start_shell(c.command);
     wait_exit(pid, c, rss_kb);
     return now() - start;
+}
+
+// The seconds that the command printed last.
+double run_reported(const bench_case &c, long *rss_kb)
+{
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0)
+        give_up(std::string("pipe: ") + strerror(errno));
+    pid_t pid = start_shell(c.command, pipe_ends[1]);
+    close(pipe_ends[1]);
+    std::string printed;
+    char piece[256];
+    for (ssize_t n; (n = read(pipe_ends[0], piece, sizeof piece)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        printed.append(piece, (size_t)n);
+    }
+    close(pipe_ends[0]);
+    wait_exit(pid, c, rss_kb);
+    while (!printed.empty() && printed.back() == '\n')
+        printed.pop_back();
+    size_t last = printed.rfind('\n');
+    const char *text = printed.c_str() + (last == std::string::npos ? 0 : last + 1);
+    char *end = NULL;
+    double seconds = strtod(text, &end);
+    if (end == text)
+        give_up("\"" + c.name + "\" printed no seconds: " + c.command);
+    return seconds;
 }
 
 // Time until the first window that the command maps on the root window.
@@ -169,7 +203,7 @@ std::vector<bench_case> read_cases(const char *path)
                 break;
             start = tab + 1;
         }
-        if (fields.size() != 5 || (fields[2] != "exit" && fields[2] != "mapped"))
+        if (fields.size() != 5 || (fields[2] != "exit" && fields[2] != "mapped" && fields[2] != "reported"))
             give_up("malformed case line: " + line);
         bench_case c;
         c.figure = fields[0];
@@ -235,7 +269,9 @@ int main(int argc, char **argv)
             bench_case &c = cases[(k + (size_t)round) % cases.size()];
             run_setup(c);
             long rss = 0;
-            double t = c.kind == "mapped" ? run_mapped(display, c, &rss) : run_exit(c, &rss);
+            double t = c.kind == "mapped"     ? run_mapped(display, c, &rss)
+                       : c.kind == "reported" ? run_reported(c, &rss)
+                                              : run_exit(c, &rss);
             if (round < warmup)
                 continue;
             c.seconds.push_back(t);

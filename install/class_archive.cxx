@@ -8,6 +8,7 @@
 
 #include "arduino/location.h"
 #include "arduino/zip_rules.h"
+#include "install/zip_commit.h"
 #include "payload/catalogue.h"
 #include "payload/limits.h"
 #include "payload/message.h"
@@ -90,13 +91,60 @@ static void free_memory(struct memory_file *m)
     memset(m, 0, sizeof *m);
 }
 
-// Writes the new archive from memory in the old one's place.
+// Empty, with its room kept for the next version.
+static void empty_memory(struct memory_file *m)
+{
+    m->size = 0;
+    m->position = 0;
+}
+
+// Room for at least capacity bytes, keeping what it holds; false without
+// memory. A quarter more, so that the versions of a growing archive fit the
+// same two buffers.
+static bool reserve_memory(struct memory_file *m, zip_uint64_t capacity)
+{
+    if (capacity <= m->capacity)
+        return true;
+    capacity += capacity / 4;
+    unsigned char *bytes = (unsigned char *)realloc(m->bytes, (size_t)capacity);
+    if (!bytes)
+        return false;
+    m->bytes = bytes;
+    m->capacity = capacity;
+    return true;
+}
+
+// The archive as this hold's last commit left it: the next commit of the
+// same hold reads nothing while the file at the archive's name is still the
+// one written, and makes its new version in the same buffer.
+struct kept_archive {
+    char root[1024];
+    char name[256];
+    struct memory_file bytes;
+    struct file_identity identity;
+    time_t modified;
+    bool valid;
+};
+static struct kept_archive kept;
+
+static void forget_kept(void)
+{
+    free_memory(&kept.bytes);
+    kept.valid = false;
+}
+
+// Puts a new version of the archive in the old one's place, flushed.
+static int put_archive(struct archive_io *io, const struct memory_file *version, write_step *step)
+{
+    return root_write_file(io->root, io->name, version->bytes, (size_t)version->size,
+                           WRITE_DURABLE | WRITE_REPEATED, step);
+}
+
+// The zip library's commit: the version it made in io->out.
 static zip_int64_t commit_archive(struct archive_io *io)
 {
     write_step step;
-    int written = root_write_file(io->root, io->name, io->out.bytes, (size_t)io->out.size, WRITE_DURABLE, &step);
-    free_memory(&io->out);
-    if (written == ROOT_OK)
+    if (put_archive(io, &io->out, &step) == ROOT_OK)
         return 0;
     return fail_with(io, step == STEP_REPLACE ? ZIP_ER_RENAME : ZIP_ER_WRITE);
 }
@@ -131,7 +179,7 @@ static zip_int64_t archive_callback(void *state, void *data, zip_uint64_t length
     case ZIP_SOURCE_TELL:
         return (zip_int64_t)io->in.position;
     case ZIP_SOURCE_BEGIN_WRITE:
-        free_memory(&io->out);
+        empty_memory(&io->out);
         return 0;
     case ZIP_SOURCE_WRITE:
         return write_memory(&io->out, data, length) ? (zip_int64_t)length : fail_with(io, ZIP_ER_MEMORY);
@@ -142,7 +190,7 @@ static zip_int64_t archive_callback(void *state, void *data, zip_uint64_t length
     case ZIP_SOURCE_COMMIT_WRITE:
         return commit_archive(io);
     case ZIP_SOURCE_ROLLBACK_WRITE:
-        free_memory(&io->out);
+        empty_memory(&io->out);
         return 0;
     case ZIP_SOURCE_REMOVE:
         // Asked only for an archive left without members: it is never deleted.
@@ -231,9 +279,23 @@ static void remove_old_commit_leftovers(const char *root, const char *archive)
     }
 }
 
-// Reads the whole archive into io->in; a root_status.
-static int read_archive(struct archive_io *io)
+// The archive into io->in: this hold's last version when the file is still
+// that one (*ours), else read whole, with room in io->out for the zip
+// library's new version; a root_status.
+static int take_archive(struct archive_io *io, size_t member_size, bool *ours)
 {
+    struct file_identity now;
+    *ours = kept.valid && root_held(io->root) && strcmp(kept.root, io->root) == 0 &&
+            strcmp(kept.name, io->name) == 0 && root_file_identity(io->root, io->name, &now) == ROOT_OK &&
+            memcmp(&now, &kept.identity, sizeof now) == 0;
+    if (*ours) {
+        io->in = kept.bytes;
+        io->modified = kept.modified;
+        memset(&kept.bytes, 0, sizeof kept.bytes);
+        kept.valid = false;
+        return ROOT_OK;
+    }
+    forget_kept();
     struct file_bytes file;
     int read = root_read_file(io->root, io->name, &file);
     if (read != ROOT_OK)
@@ -242,7 +304,56 @@ static int read_archive(struct archive_io *io)
     io->in.size = file.size;
     io->in.capacity = file.size + 1;
     io->modified = (time_t)file.modified;
+    // The new version is the old one and one member more, with headers.
+    if (!reserve_memory(&io->out, io->in.size + member_size + (1 << 16)))
+        return ROOT_NO_MEMORY;
     return ROOT_OK;
+}
+
+// After a commit: the version in memory is kept for the next commit of the hold.
+static void keep_archive(struct archive_io *io, struct memory_file *version)
+{
+    forget_kept();
+    if (!root_held(io->root) || root_file_identity(io->root, io->name, &kept.identity) != ROOT_OK)
+        return;
+    snprintf(kept.root, sizeof kept.root, "%s", io->root);
+    snprintf(kept.name, sizeof kept.name, "%s", io->name);
+    kept.bytes = *version;
+    kept.modified = (time_t)kept.identity.modified;
+    memset(version, 0, sizeof *version);
+    kept.valid = true;
+}
+
+// The commit of our own writer, for an archive that this hold wrote, made
+// in place in io->in: 0 when committed, -1 and a message, or 1 when the
+// writer does not take it.
+static int commit_own(struct archive_io *io, int index, const char *member, const char *jar)
+{
+    struct zip_buffer archive = {io->in.bytes, (size_t)io->in.size, (size_t)io->in.capacity};
+    bool replaced;
+    int made = commit_member(&archive, member, payload_data[index], payload_sizes[index], (long long)time(NULL),
+                             &replaced);
+    io->in.bytes = archive.bytes;
+    io->in.size = archive.size;
+    io->in.capacity = archive.capacity;
+    const char *operation = replaced ? "replacing" : "adding";
+    if (made == ZIP_COMMIT_NOT_OURS)
+        return 1;
+    if (made == ZIP_COMMIT_NO_MEMORY) {
+        set_failure_message("Error decompression allocating buffer.");
+        return -1;
+    }
+    if (made != ZIP_COMMIT_DONE) {
+        set_failure_message("Unable to write to \"%s\", %s object \"%s\".", jar, operation, member);
+        return -1;
+    }
+    write_step step;
+    if (put_archive(io, &io->in, &step) != ROOT_OK) {
+        set_failure_message("Unable to write changes to \"%s\", %s object \"%s\".", jar, operation, member);
+        return -1;
+    }
+    keep_archive(io, &io->in);
+    return 0;
 }
 
 static void close_io(struct archive_io *io)
@@ -268,18 +379,31 @@ int patch_class_archive(const char *root, int index, const char *member)
     }
     struct archive_io io;
     memset(&io, 0, sizeof io);
+    zip_error_init(&io.error);
     io.root = root;
     io.name = jar;
-    remove_old_commit_leftovers(root, jar);
+    // Once a hold: what an earlier version's killed commit left.
+    if (!kept.valid)
+        remove_old_commit_leftovers(root, jar);
 
     // No ZIP_CREATE: a missing archive is an error, never a new file. A
     // read-only archive fails at the commit: a file that may not be written
     // is never replaced.
-    int read = read_archive(&io);
+    bool ours = false;
+    int read = take_archive(&io, payload_sizes[index], &ours);
     if (read == ROOT_OUTSIDE) {
         close_io(&io);
         set_failure_message("Unable to open file \"%s\": it leads outside \"%s\".", jar, root);
         return -1;
+    }
+    // An archive this hold wrote is known to be plain: the next version is
+    // made by our own writer, which copies the members that stay as they are.
+    if (read == ROOT_OK && ours) {
+        int committed = commit_own(&io, index, member, jar);
+        if (committed <= 0) {
+            close_io(&io);
+            return committed;
+        }
     }
     zip_t *archive = read == ROOT_OK ? open_archive(&io) : NULL;
     if (!archive) {
@@ -310,6 +434,8 @@ int patch_class_archive(const char *root, int index, const char *member)
     int closed = zip_close(archive);
     if (closed != 0)
         zip_discard(archive);  // a failed commit leaves the archive open and the file unchanged
+    else
+        keep_archive(&io, &io.out);
     close_io(&io);
     if (closed != 0) {
         set_failure_message("Unable to write changes to \"%s\", %s object \"%s\".", jar, operation, member);

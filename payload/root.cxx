@@ -6,6 +6,8 @@
 #include <string.h>
 #include <time.h>
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -33,6 +35,25 @@ struct cached_folder {
     bool cleaned;  // what killed runs left in it is gone
 };
 
+// The spare of a file written again and again during a hold.
+enum spare_state {
+    SPARE_NONE,     // the file is not this hold's yet
+    SPARE_OURS,     // the file at the name was written by this hold
+    SPARE_READY,    // and the spare holds the version before it
+    SPARE_RENAMES,  // the system swaps no names: every write is a new file
+};
+
+struct spare {
+    bool used;
+    char name[MAX_PATH_CHARS + 1];  // the file's name below the root
+    char file[NAME_SIZE + NEW_FILE_EXTRA_CHARS];  // the spare's name in the file's folder
+    uint64_t device, id;  // which file the spare is
+    uint64_t current_device, current_id;  // which file this hold last put at the name
+    spare_state state;
+};
+
+enum { SPARE_SLOTS = 4 };
+
 struct root {
     char text[ROOT_TEXT_SIZE];
     fs_handle handle;
@@ -43,10 +64,11 @@ struct root {
     int cached;
     int next_evicted;
     bool wrote;
+    struct spare spares[SPARE_SLOTS];  // in a held root only
 };
 
 static struct cached_folder held_cache[CACHE_SIZE];
-static struct root held = {"", NO_HANDLE, 0, 0, "", held_cache, 0, 0, false};
+static struct root held = {"", NO_HANDLE, 0, 0, "", held_cache, 0, 0, false, {}};
 
 static void forget_folders(struct root *r)
 {
@@ -708,13 +730,24 @@ static bool is_new_file_name(const char *entry)
 }
 
 struct leftover_search {
+    struct root *r;
     fs_handle folder;
 };
+
+static bool is_spare_file(const struct root *r, const char *entry)
+{
+    for (const struct spare &spare : r->spares) {
+        if (spare.used && spare.state == SPARE_READY && strcmp(spare.file, entry) == 0)
+            return true;
+    }
+    return false;
+}
 
 static void remove_if_leftover(const char *entry, void *data)
 {
     struct leftover_search *search = (struct leftover_search *)data;
-    if (!is_new_file_name(entry))
+    // This hold's own spare is no leftover.
+    if (!is_new_file_name(entry) || is_spare_file(search->r, entry))
         return;
     // Ours only when it is a regular file of one name: a killed run may have
     // given it the old file's mode and owner already, so those do not tell.
@@ -729,7 +762,7 @@ static void remove_leftovers(struct root *r, struct name_walk *w)
     int index = w->folder.cache_index;
     if (index >= 0 && r->cache[index].cleaned)
         return;
-    struct leftover_search search = {walked_folder(w)};
+    struct leftover_search search = {r, walked_folder(w)};
     file_ops.list_at(search.folder, remove_if_leftover, &search);
     if (index >= 0)
         r->cache[index].cleaned = true;
@@ -801,6 +834,138 @@ static int write_in_place(struct name_walk *w, const void *bytes, size_t size, i
     return status;
 }
 
+/* ---- Spares ---- */
+
+// The spare of name in the held root, given a slot when it has none; NULL
+// in a root of one call, or when every slot is taken.
+static struct spare *spare_of(struct root *r, const char *name)
+{
+    if (r != &held || strlen(name) >= sizeof r->spares[0].name)
+        return NULL;
+    for (struct spare &spare : r->spares) {
+        if (spare.used && strcmp(spare.name, name) == 0)
+            return &spare;
+    }
+    for (struct spare &spare : r->spares) {
+        if (!spare.used) {
+            memset(&spare, 0, sizeof spare);
+            spare.used = true;
+            snprintf(spare.name, sizeof spare.name, "%s", name);
+            return &spare;
+        }
+    }
+    return NULL;
+}
+
+// True when the walked name still holds the file that this hold put there last.
+static bool holds_our_last(const struct name_walk *w, const struct spare *spare)
+{
+    return w->node.kind == NODE_FILE && w->node.device == spare->current_device && w->node.id == spare->current_id;
+}
+
+// Rewrites the spare in place with bytes, flushed, and swaps it into the
+// file's place: ROOT_OK, or a failure with *failed. 1 when the spare (or the
+// file at the name) is no longer the file of ours it was: then nothing was
+// written.
+static int rewrite_spare(struct name_walk *w, struct spare *spare, const void *bytes, size_t size, int flags,
+                         write_step *failed)
+{
+    if (!holds_our_last(w, spare))
+        return 1;
+    fs_handle folder = walked_folder(w);
+    fs_handle file = file_ops.open_at(folder, spare->file, OPEN_UPDATE, 0);
+    if (file == NO_HANDLE)
+        return 1;
+    struct node_info node;
+    if (file_ops.stat_handle(file, &node) != 0 || node.device != spare->device || node.id != spare->id) {
+        file_ops.close(file);
+        return 1;
+    }
+    int status = ROOT_OK;
+    if ((size_t)file_ops.write(file, bytes, size) != size) {
+        *failed = STEP_WRITE;
+        status = ROOT_FAILED;
+    } else if (file_ops.set_size(file, size) != 0 || ((flags & WRITE_DURABLE) && file_ops.sync(file) != 0)) {
+        *failed = STEP_FLUSH;
+        status = ROOT_FAILED;
+    }
+    if (file_ops.close(file) != 0 && status == ROOT_OK) {
+        *failed = STEP_CLOSE;
+        status = ROOT_FAILED;
+    }
+    if (status == ROOT_OK && file_ops.exchange_at(folder, spare->file, w->name) != 0) {
+        *failed = STEP_REPLACE;
+        status = ROOT_FAILED;
+    }
+    // The swap on the disk before the next write goes into the file that
+    // the name held until now.
+    if (status == ROOT_OK && (flags & WRITE_DURABLE) && file_ops.sync(folder) != 0) {
+        *failed = STEP_FLUSH;
+        status = ROOT_FAILED;
+    }
+    if (status == ROOT_OK) {
+        spare->device = spare->current_device;
+        spare->id = spare->current_id;
+        spare->current_device = node.device;
+        spare->current_id = node.id;
+    }
+    return status;
+}
+
+// Puts the new file temp (which is made) in the place of the walked name:
+// swapped with it when the name holds this hold's own earlier version, which
+// then becomes the spare; renamed over it otherwise. 0, or -1 with errno.
+static int put_in_place(struct name_walk *w, const char *temp, const struct node_info *made, struct spare *spare,
+                        int flags)
+{
+    fs_handle folder = walked_folder(w);
+    if (spare && spare->state == SPARE_OURS && holds_our_last(w, spare)) {
+        if (file_ops.exchange_at(folder, temp, w->name) == 0) {
+            // The swap on the disk before the spare is ever written into.
+            if ((flags & WRITE_DURABLE) && file_ops.sync(folder) != 0)
+                return -1;
+            snprintf(spare->file, sizeof spare->file, "%s", temp);
+            spare->device = spare->current_device;
+            spare->id = spare->current_id;
+            spare->current_device = made->device;
+            spare->current_id = made->id;
+            spare->state = SPARE_READY;
+            return 0;
+        }
+        if (errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return -1;
+        spare->state = SPARE_RENAMES;
+    }
+    if (file_ops.rename_at(folder, temp, w->name) != 0)
+        return -1;
+    if (spare && spare->state != SPARE_RENAMES) {
+        // The user's file went; the name holds ours from here on.
+        spare->state = SPARE_OURS;
+        spare->current_device = made->device;
+        spare->current_id = made->id;
+    }
+    return 0;
+}
+
+// Removes the hold's spares, each only while it is still the file of ours it was.
+static void remove_spares(struct root *r)
+{
+    for (struct spare &spare : r->spares) {
+        if (spare.used && spare.state == SPARE_READY) {
+            struct folder_walk w;
+            if (walk_folder(r, spare.name, folder_length(spare.name), false, &w, NULL) == ROOT_OK) {
+                struct node_info node;
+                fs_handle folder = chain_top(&w.chain);
+                if (file_ops.stat_at(folder, spare.file, &node) == 0 && node.kind == NODE_FILE &&
+                    node.device == spare.device && node.id == spare.id && file_ops.remove_at(folder, spare.file) == 0)
+                    r->wrote = true;
+                end_folder_walk(&w);
+            }
+        }
+        spare.used = false;
+    }
+}
+
 /* ---- Public operations ---- */
 
 int hold_root(const char *root)
@@ -823,8 +988,35 @@ void release_root(const char *root)
 {
     if (held.holds == 0 || strcmp(held.text, root) != 0)
         return;
-    if (--held.holds == 0)
+    if (--held.holds == 0) {
+        remove_spares(&held);
         close_root(&held, true);
+    }
+}
+
+bool root_held(const char *root)
+{
+    return held.holds > 0 && strcmp(held.text, root) == 0;
+}
+
+int root_file_identity(const char *root, const char *name, struct file_identity *out)
+{
+    memset(out, 0, sizeof *out);
+    root_use use(root);
+    struct root *r = use.get();
+    if (!r)
+        return ROOT_NO_ROOT;
+    struct name_walk w;
+    int walked = walk_name(r, name, FINAL_FOLLOW, &w);
+    if (walked != ROOT_OK)
+        return walked;
+    int status = w.node.kind == NODE_FILE ? ROOT_OK : w.node.kind == NODE_NONE ? ROOT_MISSING : ROOT_NOT_REGULAR;
+    out->device = w.node.device;
+    out->id = w.node.id;
+    out->size = w.node.size;
+    out->modified = w.node.modified;
+    end_name_walk(&w);
+    return status;
 }
 
 int root_kind_of(const char *root, const char *name)
@@ -890,6 +1082,22 @@ int root_write_file(const char *root, const char *name, const void *bytes, size_
     }
     remove_leftovers(r, &w);
 
+    struct spare *spare = (flags & WRITE_REPEATED) ? spare_of(r, name) : NULL;
+    if (spare && spare->state == SPARE_READY) {
+        status = rewrite_spare(&w, spare, bytes, size, flags, failed);
+        if (status != 1) {
+            if (status == ROOT_OK)
+                r->wrote = true;
+            end_name_walk(&w);
+            return status;
+        }
+        // Someone else's file now, at the name or the spare's: a new file
+        // renamed into place, as the first time; the spare is left for a
+        // later run to judge.
+        spare->state = SPARE_NONE;
+        status = ROOT_OK;
+    }
+
     // Never wider than the old file while it is being written.
     unsigned mode = old.kind == NODE_FILE ? old.mode & 0777 : 0666;
     unsigned made_mode = mode & ~creation_mask();
@@ -915,11 +1123,18 @@ int root_write_file(const char *root, const char *name, const void *bytes, size_
         *failed = STEP_FLUSH;
         status = ROOT_FAILED;
     }
+    // Which file it is, for a spare to know it again.
+    struct node_info made;
+    memset(&made, 0, sizeof made);
+    if (spare && status == ROOT_OK && file_ops.stat_handle(file, &made) != 0) {
+        *failed = STEP_FINISH;
+        status = ROOT_FAILED;
+    }
     if (file_ops.close(file) != 0 && status == ROOT_OK) {
         *failed = STEP_CLOSE;
         status = ROOT_FAILED;
     }
-    if (status == ROOT_OK && file_ops.rename_at(folder, temp, w.name) != 0) {
+    if (status == ROOT_OK && put_in_place(&w, temp, &made, spare, flags) != 0) {
         *failed = STEP_REPLACE;
         status = ROOT_FAILED;
     }
@@ -998,6 +1213,42 @@ bool root_file_opens(const char *root, const char *name)
         return false;
     file_ops.close(file);
     return true;
+}
+
+FILE *root_open_stream(const char *root, const char *name, int *status)
+{
+    root_use use(root);
+    struct root *r = use.get();
+    *status = ROOT_NO_ROOT;
+    if (!r)
+        return NULL;
+    struct name_walk w;
+    *status = walk_name(r, name, FINAL_FOLLOW, &w);
+    if (*status != ROOT_OK)
+        return NULL;
+    node_kind kind = w.node.kind;
+    fs_handle file = kind == NODE_FILE ? file_ops.open_at(walked_folder(&w), w.name, OPEN_READ, 0) : NO_HANDLE;
+    end_name_walk(&w);
+    *status = kind == NODE_NONE ? ROOT_MISSING : kind == NODE_FOLDER ? ROOT_IS_FOLDER : ROOT_NOT_REGULAR;
+    if (file == NO_HANDLE) {
+        if (kind == NODE_FILE)
+            *status = ROOT_FAILED;
+        return NULL;
+    }
+#if defined(_WIN32)
+    int fd = _open_osfhandle(file, _O_RDONLY | _O_BINARY);
+    FILE *stream = fd >= 0 ? _fdopen(fd, "rb") : NULL;
+    if (!stream && fd >= 0)
+        _close(fd);
+    else if (fd < 0)
+        file_ops.close(file);
+#else
+    FILE *stream = fdopen((int)file, "rb");
+    if (!stream)
+        file_ops.close(file);
+#endif
+    *status = stream ? ROOT_OK : ROOT_FAILED;
+    return stream;
 }
 
 int root_remove_file(const char *root, const char *name)

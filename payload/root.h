@@ -8,6 +8,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 // What a call found, or why it refused; callers word their own messages.
 enum root_status {
@@ -33,6 +34,8 @@ int hold_root(const char *root);
 // Ends one hold; the last flushes what was written below the root to the
 // disk and closes it.
 void release_root(const char *root);
+// True while root is held.
+bool root_held(const char *root);
 
 enum root_kind { KIND_NONE, KIND_FOLDER, KIND_FILE, KIND_OTHER };
 // What stands at name, links that stay inside followed: a root_kind, or
@@ -49,6 +52,13 @@ enum write_flags {
     WRITE_DURABLE = 1,
     // Where the folder takes no new file but the file may be written, in place.
     WRITE_IN_PLACE_WHEN_REFUSED = 2,
+    // Written again and again while the root is held (the class archive,
+    // once per member): from the second write on, the version it replaces
+    // stays in a spare file of this run's own beside it, which the next write
+    // rewrites in place and swaps into the file's place in one step, where
+    // the system can. Nothing that was there before the hold is ever written
+    // into; the spare goes when the hold ends.
+    WRITE_REPEATED = 4,
 };
 // The step of a write that failed.
 enum write_step { STEP_OPEN, STEP_WRITE, STEP_FLUSH, STEP_FINISH, STEP_CLOSE, STEP_REPLACE };
@@ -73,8 +83,19 @@ struct file_bytes {
 // ROOT_SHORT_READ.
 int root_read_file(const char *root, const char *name, struct file_bytes *out);
 void free_file_bytes(struct file_bytes *file);
+// Which file stands at name, links that stay inside followed: ROOT_OK and
+// *out, or a failure. Two equal identities are the same file, unchanged
+// unless someone wrote into it within the same second.
+struct file_identity {
+    uint64_t device, id, size;
+    int64_t modified;
+};
+int root_file_identity(const char *root, const char *name, struct file_identity *out);
 // True when name is a regular file that opens for reading.
 bool root_file_opens(const char *root, const char *name);
+// The regular file name (links that stay inside followed) opened for
+// reading as a C stream, in binary mode; NULL and *status otherwise.
+FILE *root_open_stream(const char *root, const char *name, int *status);
 
 // Deletes the file or link name (a link goes itself, what it points to
 // stays): ROOT_OK, ROOT_MISSING when there is none (or a folder), or a failure.

@@ -1,17 +1,28 @@
 #!/bin/sh
 # Benchmarks the installer's work against baselines measured in the same run:
-#   scripts/bench.sh [--quick] [--repeats N] [--bin FOLDER --app PROGRAM]
-# Without --bin it builds a Release build in build-bench/ first. It makes two
-# sample Arduino 0022 folders (the default one and one whose lib/pde.jar has
-# the size of the editor's real archive) and prints, for each figure, min and
-# median over interleaved rounds and the ratio to each baseline:
-#   - the install work (every entry, every library, no pauses between entries)
-#     against cp -r of the same files plus one zip run per class member, and
-#     plus one zip run for all class members, and plus nothing but reading
-#     and writing back the whole archive once per class member (the floor of
-#     one commit per member);
+#   scripts/bench.sh [--quick] [--repeats N] [--bin FOLDER --app PROGRAM] [--subject FOLDER]
+# Without --bin it builds a Release build in build-bench/ first; --subject
+# takes the measured programs (bench_install, bench_recognise,
+# bench_window_install) from another build, the baselines staying ours. It
+# makes two sample Arduino 0022 folders (the default one and one whose
+# lib/pde.jar has the size of the editor's real archive) and prints, for each
+# figure, min and median over interleaved rounds and the ratio to each
+# baseline. Every baseline that stands for the install's work does what the
+# install must: the archive flushed onto the disk once per class member, and
+# the other files flushed together at the end.
+#   - the install work (every entry, every library, no pauses between
+#     entries) against cp -r of the same files plus one zip run per class
+#     member, plus one zip run for all class members, plus nothing but a
+#     rewrite of the whole archive per class member (the floor of one commit
+#     per member), and the same bytes written in one stream and flushed once
+#     (the physical floor);
+#   - the install through the window, less its pauses, against cp -r plus
+#     one zip run per class member;
+#   - the flush policy: the install's plain files flushed together at the end
+#     against each flushed before it takes its place;
 #   - recognition of the folder against two "unzip -p ... | cksum" runs;
-#   - start-up until the window is mapped against a bare window of its size.
+#   - start-up until the window is mapped against a bare window of its size,
+#     alone, with the wizard's fonts measured and with its pictures decoded.
 # --quick runs one round without warm-up (the test that it works).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +30,7 @@ repeats=11
 warmup=1
 bin=
 app=
+subject=
 while [ $# -gt 0 ]; do
     case "$1" in
         --quick) repeats=1; warmup=0; shift ;;
@@ -26,7 +38,8 @@ while [ $# -gt 0 ]; do
         --warmup) warmup=$2; shift 2 ;;
         --bin) bin=$2; shift 2 ;;
         --app) app=$2; shift 2 ;;
-        *) echo "usage: $0 [--quick] [--repeats N] [--bin FOLDER --app PROGRAM]" >&2; exit 2 ;;
+        --subject) subject=$2; shift 2 ;;
+        *) echo "usage: $0 [--quick] [--repeats N] [--bin FOLDER --app PROGRAM] [--subject FOLDER]" >&2; exit 2 ;;
     esac
 done
 
@@ -40,10 +53,11 @@ if [ -z "$bin" ]; then
     app=$build/zorvikware
 fi
 [ -n "$app" ] || { echo "$0: --bin needs --app" >&2; exit 2; }
+subject=${subject:-$bin}
 if [ -z "$DISPLAY" ]; then
     # The start-up figure needs an X server; this one is ours alone.
     exec sh "$top/tests/support/with_xvfb.sh" sh "$0" --repeats "$repeats" --warmup "$warmup" \
-        --bin "$bin" --app "$app"
+        --bin "$bin" --app "$app" --subject "$subject"
 fi
 
 work=$(mktemp -d)
@@ -66,34 +80,46 @@ for sample in default real-size; do
     label="$sample: $(unzip -Z1 "$jar" | grep -vc '/$') members, $(($(wc -c < "$jar") / 1024)) KB"
 
     # One install first: it must succeed, and the files that it writes (all
-    # but the class archive) are what the cp baseline copies.
+    # but the class archive) are what the cp baselines copy.
     cp -r "$here/arduino" "$here/installed"
     touch "$here/before"
     sleep 0.05
-    "$bin/bench_install" "$here/installed/"
+    "$subject/bench_install" "$here/installed/"
     mkdir -p "$here/stage"
     (cd "$here/installed" && find . -type f -newer "$here/before" ! -path ./lib/pde.jar) > "$here/written"
     (cd "$here/installed" && while IFS= read -r f; do
         mkdir -p "$here/stage/$(dirname "$f")"
         cp "$f" "$here/stage/$f"
     done) < "$here/written"
+    count=$(wc -l < "$work/members")
+    # What the install writes: one version of the archive per class member, and the plain files.
+    bytes=$(( count * $(wc -c < "$here/installed/lib/pde.jar") + $(du -sb "$here/stage" | cut -f1) ))
 
     fresh="rm -rf '$here/run' && cp -r '$here/arduino' '$here/run'"
-    zip_each="cd '$classes' && while IFS= read -r m; do zip -q -nw '$here/run/lib/pde.jar' \"\$m\" || exit 1; done < '$work/members'"
-    zip_once="cd '$classes' && zip -q -nw '$here/run/lib/pde.jar' -@ < '$work/members'"
+    copy="cp -r '$here/stage/.' '$here/run/'"
+    # The plain files flushed together at the end, as the install flushes them.
+    flush_all="sync -f '$here/run/'"
+    zip_each="cd '$classes' && while IFS= read -r m; do zip -q -nw '$here/run/lib/pde.jar' \"\$m\" && sync '$here/run/lib/pde.jar' || exit 1; done < '$work/members'"
+    zip_once="cd '$classes' && zip -q -nw '$here/run/lib/pde.jar' -@ < '$work/members' && sync '$here/run/lib/pde.jar'"
     figure="install ($label)"
     {
-        echo "$figure${tab}bench_install${tab}exit${tab}$fresh${tab}'$bin/bench_install' '$here/run/'"
-        echo "$figure${tab}cp + zip per member${tab}exit${tab}$fresh${tab}cp -r '$here/stage/.' '$here/run/' && $zip_each"
-        echo "$figure${tab}cp + one zip${tab}exit${tab}$fresh${tab}cp -r '$here/stage/.' '$here/run/' && $zip_once"
-        echo "$figure${tab}cp + rewrite archive per member${tab}exit${tab}$fresh${tab}cp -r '$here/stage/.' '$here/run/' && '$bin/archive_rewrites' '$here/run/lib/pde.jar' $(wc -l < "$work/members")"
+        echo "$figure${tab}bench_install${tab}exit${tab}$fresh${tab}'$subject/bench_install' '$here/run/'"
+        echo "$figure${tab}cp + zip per member${tab}exit${tab}$fresh${tab}$copy && $zip_each && $flush_all"
+        echo "$figure${tab}cp + one zip${tab}exit${tab}$fresh${tab}$copy && $zip_once && $flush_all"
+        echo "$figure${tab}cp + rewrite archive per member${tab}exit${tab}$fresh${tab}$copy && '$bin/archive_rewrites' '$here/run/lib/pde.jar' $count && $flush_all"
+        echo "$figure${tab}same bytes, one stream, one flush${tab}exit${tab}rm -f '$here/stream'${tab}'$bin/write_stream' '$here/stream' $bytes"
+        if [ $sample = real-size ]; then
+            figure="through the window, less its pauses ($label)"
+            echo "$figure${tab}bench_window_install${tab}reported${tab}$fresh${tab}'$subject/bench_window_install' '$here/run/'"
+            echo "$figure${tab}cp + zip per member${tab}exit${tab}$fresh${tab}$copy && $zip_each && $flush_all"
+        fi
         if [ $sample = default ]; then
             figure="flush policy: the install's files but the archive and the board list"
             echo "$figure${tab}flushed together at the end${tab}exit${tab}$fresh${tab}'$bin/bench_flush' together '$here/run/'"
             echo "$figure${tab}each flushed before it takes its place${tab}exit${tab}$fresh${tab}'$bin/bench_flush' each '$here/run/'"
         fi
         figure="recognition ($label)"
-        echo "$figure${tab}bench_recognise${tab}exit${tab}-${tab}'$bin/bench_recognise' '$here/arduino/' 0022"
+        echo "$figure${tab}bench_recognise${tab}exit${tab}-${tab}'$subject/bench_recognise' '$here/arduino/' 0022"
         echo "$figure${tab}2 x unzip -p | cksum${tab}exit${tab}-${tab}unzip -p '$jar' processing/app/Base.class | cksum && unzip -p '$jar' processing/app/Editor.class | cksum"
     } >> "$cases"
 done
@@ -104,6 +130,9 @@ figure="start-up to the mapped window"
 {
     echo "$figure${tab}zorvikware${tab}mapped${tab}-${tab}HOME='$work/home' exec '$app'"
     echo "$figure${tab}bare 500x360 window${tab}mapped${tab}-${tab}exec '$bin/bare_window'"
+    echo "$figure${tab}bare window + fonts${tab}mapped${tab}-${tab}exec '$bin/bare_window' --fonts"
+    echo "$figure${tab}bare window + pictures${tab}mapped${tab}-${tab}exec '$bin/bare_window' --pictures"
+    echo "$figure${tab}bare window + both${tab}mapped${tab}-${tab}exec '$bin/bare_window' --fonts --pictures"
 } >> "$cases"
 
 "$bin/bench_runner" --repeats "$repeats" --warmup "$warmup" "$cases"

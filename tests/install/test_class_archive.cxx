@@ -1,3 +1,5 @@
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +12,9 @@
 
 #include "install/class_archive.h"
 #include "install_fixture.h"
+#include "payload/file_ops.h"
 #include "payload/message.h"
+#include "payload/root.h"
 
 namespace {
 
@@ -191,4 +195,57 @@ TEST_F(ClassArchiveTest, KeepsModeAndOwnerAndRemovesOnlyOurLeftovers)
     }
     EXPECT_EQ(read_file(complete), whole);
     EXPECT_EQ(run_command("ls " + shell_quote(dir / "lib")), "pde.jar\npde.jar.backup\npde.jar.copy01\n");
+}
+
+// The commits of one run (the folder held): the archive that the user had
+// is replaced by the first and never written into (a running editor that
+// holds it open reads it unchanged), the next versions go through a spare
+// file of the run's own, which goes when the run ends; without a system call
+// that swaps two names, each commit is a new file renamed into place.
+TEST_F(ClassArchiveTest, CommitsOfARunNeverWriteIntoTheUsersArchive)
+{
+    const char *const members[] = {"processing/app/Base.class", "processing/app/Editor$1.class",
+                                   "processing/app/debug/Compiler.class", "processing/app/Base.class"};
+    for (bool swaps : {true, false}) {
+        SCOPED_TRACE(swaps ? "names swapped" : "renamed");
+        make_jar();
+        const bool as_root = geteuid() == 0;
+        if (as_root) {
+            ASSERT_EQ(chown(jar.c_str(), 1234, 1235), 0);
+        }
+        ASSERT_EQ(chmod(jar.c_str(), 0640), 0);
+        const std::string before = read_file(jar);
+        int held_open = open(jar.c_str(), O_RDONLY);
+        ASSERT_GE(held_open, 0);
+        if (!swaps)
+            file_ops.exchange_at = [](fs_handle, const char *, const char *) {
+                errno = ENOSYS;
+                return -1;
+            };
+        ASSERT_EQ(hold_root(dir.c_str()), 0);
+        for (const char *member : members)
+            ASSERT_EQ(patch(member), 0) << member << ": " << failure_message();
+        release_root(dir.c_str());
+        file_ops = real_file_ops;
+
+        std::string seen(before.size() + 1, '\0');
+        ssize_t got = pread(held_open, &seen[0], seen.size(), 0);
+        close(held_open);
+        EXPECT_EQ(seen.substr(0, got > 0 ? (size_t)got : 0), before);
+        EXPECT_EQ(run_command("ls " + shell_quote(dir / "lib")), "pde.jar\n");
+        int status = -1;
+        run_command("unzip -tq " + shell_quote(jar), &status);
+        EXPECT_EQ(status, 0);
+        for (const char *member : members)
+            EXPECT_EQ(member_bytes(member), entry_bytes(std::string("0022/WINDOWS/") + member)) << member;
+        EXPECT_EQ(member_bytes("processing/app/debug/compiler.class"), old_compiler);
+        // Every version took the user's archive's mode and owner.
+        struct stat st;
+        ASSERT_EQ(stat(jar.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        if (as_root) {
+            EXPECT_EQ(st.st_uid, 1234u);
+            EXPECT_EQ(st.st_gid, 1235u);
+        }
+    }
 }

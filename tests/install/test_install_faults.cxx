@@ -537,17 +537,22 @@ std::vector<long> sample_of(const std::vector<std::string> &all, long count)
     for (long n = 0; n < total; n++) {
         if (all[n].find("boards.txt") != std::string::npos)
             chosen.insert(n + 1);
-        if (all[n].rfind("open_at new ", 0) == 0 && all[n].find("/pde.jar.zw") != std::string::npos)
+        // A commit writes a new file, or rewrites the spare, beside the archive.
+        if (all[n].rfind("open_at ", 0) == 0 && all[n].find("/pde.jar.zw") != std::string::npos)
             last_commit_open = n;
     }
-    // The last commit's own calls, to its rename, and the read of the archive before it.
+    // The last commit's own calls, to the one that puts it in place, and the
+    // read of the archive before it.
     for (long n = last_commit_open; n >= 0 && n < total; n++) {
         chosen.insert(n + 1);
-        if (all[n].rfind("rename_at ", 0) == 0)
+        if (all[n].rfind("rename_at ", 0) == 0 || all[n].rfind("exchange_at ", 0) == 0)
             break;
     }
-    for (long n = last_commit_open - 1; n >= 0 && all[n].find("pde.jar") != std::string::npos; n--)
+    for (long n = last_commit_open - 1; n >= 0 && all[n].find("pde.jar") != std::string::npos; n--) {
+        if (all[n].rfind("rename_at ", 0) == 0 || all[n].rfind("exchange_at ", 0) == 0)
+            break;
         chosen.insert(n + 1);
+    }
     // The end of the run: the flush of everything written.
     for (long n = 0; n < total; n++) {
         if (all[n].rfind("sync_all ", 0) == 0)
