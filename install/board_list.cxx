@@ -22,11 +22,11 @@ static bool is_zorvik_line(const unsigned char *text, size_t length)
            (length >= sizeof comment - 1 && memcmp(text, comment, sizeof comment - 1) == 0);
 }
 
-// Copies every line of in that is not a Zorvik line, with its own terminator
-// (LF, CR LF or a lone CR), to out; returns the number of bytes copied.
-static size_t keep_other_lines(const unsigned char *in, size_t size, unsigned char *out)
+// Calls each with the start and the length (without its terminator) of every
+// line of in, and the length with it: a line ends with LF, CR LF or a lone CR.
+template <typename F>
+static void for_each_line(const unsigned char *in, size_t size, F each)
 {
-    size_t kept = 0;
     size_t start = 0;
     while (start < size) {
         size_t end = start;
@@ -38,13 +38,32 @@ static size_t keep_other_lines(const unsigned char *in, size_t size, unsigned ch
                 end++;
             end++;
         }
-        if (!is_zorvik_line(in + start, text_length)) {
-            memcpy(out + kept, in + start, end - start);
-            kept += end - start;
-        }
+        each(start, text_length, end - start);
         start = end;
     }
+}
+
+// Copies every line of in that is not a Zorvik line, with its own terminator
+// (LF, CR LF or a lone CR), to out; returns the number of bytes copied.
+static size_t keep_other_lines(const unsigned char *in, size_t size, unsigned char *out)
+{
+    size_t kept = 0;
+    for_each_line(in, size, [&](size_t start, size_t text_length, size_t length) {
+        if (!is_zorvik_line(in + start, text_length)) {
+            memcpy(out + kept, in + start, length);
+            kept += length;
+        }
+    });
     return kept;
+}
+
+static bool holds_zorvik_line(const unsigned char *in, size_t size)
+{
+    bool found = false;
+    for_each_line(in, size, [&](size_t start, size_t text_length, size_t) {
+        found |= is_zorvik_line(in + start, text_length);
+    });
+    return found;
 }
 
 static int report_allocation(size_t size)
@@ -137,4 +156,27 @@ int merge_board_list(const char *root, int index)
     free(new_text);
     free_file_bytes(&old);
     return result;
+}
+
+board_list_state check_board_list(const char *root, int index)
+{
+    char subdir[256];
+    if (required_location("BOARDS_SUBDIR", subdir) < 0)
+        return BOARD_LIST_DIFFERENT;
+    char name[sizeof subdir + 16];
+    snprintf(name, sizeof name, "%sboards.txt", subdir);
+    struct file_bytes list;
+    int read = root_read_file(root, name, &list);
+    if (read == ROOT_MISSING)
+        return BOARD_LIST_MISSING;
+    if (read != ROOT_OK)
+        return BOARD_LIST_DIFFERENT;
+    size_t shipped = payload_sizes[index];
+    size_t kept = list.size >= shipped ? list.size - shipped : 0;
+    bool ends_with_list = list.size >= shipped && memcmp(list.bytes + kept, payload_data[index], shipped) == 0;
+    // What stays before the list: other boards only, ending with a line end.
+    bool others_only = ends_with_list && !holds_zorvik_line(list.bytes, kept) &&
+                       (kept == 0 || list.bytes[kept - 1] == '\n' || list.bytes[kept - 1] == '\r');
+    free_file_bytes(&list);
+    return others_only ? BOARD_LIST_IN_PLACE : BOARD_LIST_DIFFERENT;
 }

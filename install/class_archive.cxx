@@ -443,3 +443,41 @@ int patch_class_archive(const char *root, int index, const char *member)
     }
     return 0;
 }
+
+struct zip *open_class_archive(const char *root)
+{
+    char jar[256];
+    if (required_location("ARDUINO_JAR_FILE", jar) < 0)
+        return NULL;
+    int status;
+    return open_checked_archive(root_open_stream(root, jar, &status));
+}
+
+void close_class_archive(struct zip *archive)
+{
+    close_checked_archive(archive);
+}
+
+member_state compare_member(struct zip *archive, const char *member, const unsigned char *bytes, size_t size)
+{
+    zip_int64_t index = zip_name_locate(archive, member, 0);
+    if (index < 0)
+        return MEMBER_MISSING;
+    zip_stat_t st;
+    if (zip_stat_index(archive, (zip_uint64_t)index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size != size)
+        return MEMBER_DIFFERENT;
+    zip_file_t *file = zip_fopen_index(archive, (zip_uint64_t)index, 0);
+    if (!file)
+        return MEMBER_DIFFERENT;
+    unsigned char piece[4096];
+    size_t done = 0;
+    bool same = true;
+    while (same && done < size) {
+        zip_int64_t got = zip_fread(file, piece, sizeof piece);
+        same = got > 0 && done + (size_t)got <= size && memcmp(piece, bytes + done, (size_t)got) == 0;
+        if (got > 0)
+            done += (size_t)got;
+    }
+    zip_fclose(file);
+    return same && done == size ? MEMBER_SAME : MEMBER_DIFFERENT;
+}

@@ -2,8 +2,19 @@
 #ifndef ZW_INSTALL_CLASS_ARCHIVE_H
 #define ZW_INSTALL_CLASS_ARCHIVE_H
 
+#include <stddef.h>
+
 // Replaces member (or adds it) with the bytes of payload entry index and
 // commits the archive; 0, or -1 and a message.
 int patch_class_archive(const char *root, int index, const char *member);
+
+// The archive as it is on disk, opened with the consistency check to look at
+// its members; NULL when it does not open as an archive.
+struct zip;
+struct zip *open_class_archive(const char *root);
+void close_class_archive(struct zip *archive);
+enum member_state { MEMBER_SAME, MEMBER_DIFFERENT, MEMBER_MISSING };
+// Whether member of the archive holds exactly the size bytes.
+member_state compare_member(struct zip *archive, const char *member, const unsigned char *bytes, size_t size);
 
 #endif

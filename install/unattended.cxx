@@ -8,6 +8,8 @@
 #include "driver/admin.h"
 #include "driver/driver_steps.h"
 #include "install/advice.h"
+#include "install/board_list.h"
+#include "install/class_archive.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "payload/limits.h"
@@ -225,6 +227,116 @@ static int list_held(const char *folder)
     if (check_install_paths(folder) < 0)
         return report_failure();
     return 0;
+}
+
+// What the check of one folder found.
+struct verify_counts {
+    int files, classes, lists, checked, differ;
+};
+
+static void differs(struct verify_counts *v, const char *how, const char *what, const char *where)
+{
+    printf("%-10s %s%s\n", how, what, where);
+    v->differ++;
+}
+
+static void verify_file(const char *folder, int index, const struct entry_plan *plan, struct verify_counts *v)
+{
+    char name[2 * MAX_PATH_CHARS + 2];
+    snprintf(name, sizeof name, "%s%s", plan->subdir, plan->relpath);
+    v->files++;
+    struct file_bytes file;
+    int read = root_read_file(folder, name, &file);
+    if (read == ROOT_MISSING) {
+        differs(v, "missing", name, "");
+        return;
+    }
+    bool same = read == ROOT_OK && file.size == payload_sizes[index] &&
+                memcmp(file.bytes, payload_data[index], file.size) == 0;
+    free_file_bytes(&file);
+    if (!same)
+        differs(v, "different", name, read == ROOT_OUTSIDE ? " (it leads outside the folder)" : "");
+}
+
+static void verify_member(struct zip *archive, int index, const struct entry_plan *plan, struct verify_counts *v)
+{
+    char where[MAX_PATH_CHARS + 8];
+    snprintf(where, sizeof where, " in %s", plan->subdir);
+    v->classes++;
+    if (!archive) {
+        differs(v, "missing", plan->relpath, where);
+        return;
+    }
+    switch (compare_member(archive, plan->relpath, payload_data[index], payload_sizes[index])) {
+    case MEMBER_SAME: break;
+    case MEMBER_MISSING: differs(v, "missing", plan->relpath, where); break;
+    default: differs(v, "different", plan->relpath, where); break;
+    }
+}
+
+static int verify_held(const char *folder)
+{
+    if (recognise(folder) < 0)
+        return -1;
+    struct verify_counts v = {};
+    struct zip *archive = NULL;
+    bool archive_opened = false;
+    struct entry_plan plan;
+    for (int i = 0; i < PAYLOAD_COUNT; i++) {
+        if (plan_entry(i, &plan) < 0) {
+            close_class_archive(archive);
+            return report_failure();
+        }
+        char name[2 * MAX_PATH_CHARS + 2];
+        snprintf(name, sizeof name, "%s%s", plan.subdir, plan.relpath);
+        switch (plan.action) {
+        case ENTRY_WRITTEN:
+            verify_file(folder, i, &plan, &v);
+            break;
+        case ENTRY_PATCHED:
+            if (!archive_opened) {
+                archive = open_class_archive(folder);
+                archive_opened = true;
+                if (!archive)
+                    printf("%-10s %s (no zip archive there)\n", "missing", plan.subdir);
+            }
+            verify_member(archive, i, &plan, &v);
+            break;
+        case ENTRY_MERGED:
+            v.lists++;
+            switch (check_board_list(folder, i)) {
+            case BOARD_LIST_IN_PLACE: break;
+            case BOARD_LIST_MISSING: differs(&v, "missing", name, ""); break;
+            default: differs(&v, "different", name, " (it does not end with the Zorvik boards alone)"); break;
+            }
+            break;
+        case ENTRY_REMOVED:
+            v.files++;
+            if (root_file_opens(folder, name))
+                differs(&v, "present", name, " (an obsolete core file)");
+            break;
+        case ENTRY_SKIPPED:
+            break;
+        }
+    }
+    close_class_archive(archive);
+    int checked = v.files + v.classes + v.lists;
+    if (v.differ == 0) {
+        printf("Everything is in place in \"%s\": %d files, %d classes and the board list.\n", folder, v.files,
+               v.classes);
+        return 0;
+    }
+    printf("%d of %d differ in \"%s\". Running the installer again mends it.\n", v.differ, checked, folder);
+    return 1;
+}
+
+int unattended_verify(const char *folder)
+{
+    hold_root(folder);
+    int status = verify_held(folder);
+    release_root(folder);
+    fflush(stdout);
+    return status;
 }
 
 int unattended_install(const char *folder, driver_mode driver, unattended_output output)

@@ -15,5 +15,10 @@ int unattended_install(const char *folder, driver_mode driver, unattended_output
 // writes nothing. 0, or -1 after standard error told why the install could
 // not be done.
 int unattended_list(const char *folder);
+// Compares the folder with what an install leaves there, entry by entry as
+// the install plans them, and writes nothing: prints each difference and a
+// summary. 0 when everything is in place, 1 when something differs, -1 after
+// standard error told why the folder cannot be checked.
+int unattended_verify(const char *folder);
 
 #endif

@@ -44,6 +44,7 @@ struct option_row {
 
 static int run_install(const struct command_line *line);
 static int run_list(const struct command_line *line);
+static int run_verify(const struct command_line *line);
 static int run_help(const struct command_line *line);
 static int run_version(const struct command_line *line);
 
@@ -56,6 +57,9 @@ static const struct option_row options[] = {
     {"list", "", OPTION_COMMAND, "FOLDER", NULL, NULL, "libraries", run_list,
      "print what --install would do with each file; writes nothing",
      "--install would be refused"},
+    {"verify", "", OPTION_COMMAND, "FOLDER", NULL, NULL, "libraries", run_verify,
+     "check that FOLDER holds everything an install puts there; writes nothing",
+     "something differs (running the installer again mends it), or FOLDER cannot be checked"},
     {"libraries", "", OPTION_SETTING, "all|none|NAME,...", NULL, "all", NULL, NULL,
      "the optional libraries to install: all (the default), none, or their names joined by commas", NULL},
     {"driver", "", OPTION_SETTING, "skip|install|update", driver_choices, "skip", NULL, NULL,
@@ -397,6 +401,13 @@ static int run_list(const struct command_line *line)
     return unattended_list(line->folder) < 0 ? EXIT_FAILED : EXIT_DONE;
 }
 
+static int run_verify(const struct command_line *line)
+{
+    if (select_line_libraries(line) < 0)
+        return EXIT_USAGE;
+    return unattended_verify(line->folder) == 0 ? EXIT_DONE : EXIT_FAILED;
+}
+
 static int run_help(const struct command_line *line)
 {
     print_help();
@@ -406,7 +417,7 @@ static int run_help(const struct command_line *line)
 static int run_version(const struct command_line *line)
 {
     printf("zorvikware (Zorvikware) 0.99\n"
-           "Copyright (C) Zorvik Labs.\n"
+           "Copyright (C) 2026 Zorvik Labs.\n"
            "License: free to use, copy and change; keep this notice.\n"
            "There is NO WARRANTY, to the extent permitted by law.\n");
     return EXIT_DONE;

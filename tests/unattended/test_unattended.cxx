@@ -191,7 +191,7 @@ TEST(UnattendedRefusals, MessageStatusAndNothingWritten)
         {{"--install", folder, "--quiet", "--quiet"}, 2, "zorvikware: \"--quiet\" is given twice." + usage, false},
         {{"--list", folder, "--driver", "install"}, 2, "zorvikware: --driver goes with --install, not with --list." + usage,
          false},
-        {{"--quiet"}, 2, "zorvikware: Give --install FOLDER or --list FOLDER." + usage, false},
+        {{"--quiet"}, 2, "zorvikware: Give --install FOLDER, --list FOLDER or --verify FOLDER." + usage, false},
         {{"--install", ""}, 2, "zorvikware: The Arduino folder is empty." + usage, false},
         {{"--install", work / "empty"}, 1, "\"" + work / "empty/" + not_arduino, false},
         {{"--list", work / "missing"}, 1, "\"" + work / "missing/\" does not exist.\n", false},
@@ -290,4 +290,56 @@ TEST(UnattendedDriver, InstallsTheDriverThenUpdatesItsDevices)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("USB Serial driver is installed.\n\n", 0), 0u) << r.out;
     EXPECT_NE(r.out.find(" devices updated\nwritten  zorvik.exe"), std::string::npos) << r.out;
+}
+
+// --verify tells whether a folder holds what an install leaves there, and
+// writes nothing: after an install everything is in place; a changed file,
+// a missing file, a changed class member and a board list with a stray
+// Zorvik line are each named, and running the installer again mends them.
+TEST(UnattendedVerify, NamesEachDifferenceAndWritesNothing)
+{
+    temp_dir work;
+    const std::string folder = work / "arduino/";
+    make_old_install(folder, "0022");
+    program_env env;
+    run_result r = env.run({"--install", folder, "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    std::string before = snapshot(folder);
+    r = env.run({"--verify", folder});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "Everything is in place in \"" + folder + "\": 369 files, 95 classes and the board list.\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(snapshot(folder), before);
+
+    write_file(folder + "lib/keywords.txt", "an older keyword list\n");
+    ASSERT_EQ(unlink((folder + "examples/Zorvik/Tutorial1/Blink/Blink.pde").c_str()), 0);
+    int status = -1;
+    // Not a class that recognition checks, or the folder would be none.
+    run_command("cd " + shell_quote(work.path()) + " && mkdir -p processing/app/debug && printf 'stale' > " +
+                    "processing/app/debug/Compiler.class && zip -q " + shell_quote(folder + "lib/pde.jar") +
+                    " processing/app/debug/Compiler.class",
+                &status);
+    ASSERT_EQ(status, 0);
+    write_file(folder + "hardware/zorvik/boards.txt",
+               "zorvik99.name=Left over\n" + read_file(folder + "hardware/zorvik/boards.txt"));
+    before = snapshot(folder);
+    r = env.run({"--verify", folder});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "different  lib/keywords.txt\n"
+                     "different  processing/app/debug/Compiler.class in lib/pde.jar\n"
+                     "missing    examples/Zorvik/Tutorial1/Blink/Blink.pde\n"
+                     "different  hardware/zorvik/boards.txt (it does not end with the Zorvik boards alone)\n"
+                     "4 of 465 differ in \"" + folder + "\". Running the installer again mends it.\n");
+    EXPECT_EQ(snapshot(folder), before);
+
+    // Libraries that are not chosen are not looked at.
+    r = env.run({"--verify", folder, "--libraries", "none"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("4 of 252 differ"), std::string::npos) << r.out;
+
+    r = env.run({"--install", folder, "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = env.run({"--verify", folder});
+    EXPECT_EQ(r.status, 0) << r.out;
 }

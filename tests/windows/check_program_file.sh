@@ -99,7 +99,7 @@ ProductName|Zorvikware
 FileVersion|0.99
 ProductVersion|0.99
 OriginalFilename|zorvikware.exe
-LegalCopyright|Copyright (C) 2026 Zorvikware developers
+LegalCopyright|Copyright (C) 2026 Zorvik Labs
 TEXTS
 fi
 

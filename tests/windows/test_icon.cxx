@@ -140,7 +140,7 @@ TEST(VersionResource, SystemReadsTheVersionAndTexts)
         {"FileVersion", "0.99"},
         {"ProductVersion", "0.99"},
         {"OriginalFilename", "zorvikware.exe"},
-        {"LegalCopyright", "Copyright (C) 2026 Zorvikware developers"},
+        {"LegalCopyright", "Copyright (C) 2026 Zorvik Labs"},
     };
     for (const auto &t : texts) {
         SCOPED_TRACE(t.name);

@@ -112,6 +112,19 @@ done <"$work/list.txt"
 unzip -tq "$jar" >/dev/null || fail "the archive does not test"
 cmp -s "$payload/0022/boards.txt" "$folder/hardware/zorvik/boards.txt" || fail "the board list is not the payload's"
 
+# ----------------------------------------------------------------- /verify
+before=$(snapshot "$folder")
+program "/Verify \"$win_folder\" /libraries none"
+[ "$status" = 0 ] || fail "/verify after the install ended with $status"
+[ "$(tail -n 1 "$work/out")" = 'Everything is in place in "C:/lab/arduino 0022/": 156 files, 95 classes and the board list.' ] ||
+    fail "/verify summary: $(tail -n 1 "$work/out")"
+[ "$(snapshot "$folder")" = "$before" ] || fail "/verify changed the folder"
+printf 'changed\r\n' >"$folder/lib/keywords.txt"
+program "/verify \"$win_folder\" /libraries none"
+[ "$status" = 1 ] || fail "/verify of a changed file ended with $status"
+[ "$(head -n 1 "$work/out")" = "different  lib/keywords.txt" ] || fail "/verify names: $(head -n 1 "$work/out")"
+cp "$payload/0022/keywords.txt" "$folder/lib/keywords.txt"
+
 # The driver, as Next on the driver page installs it (Wine's user is an
 # administrator); quiet, so nothing but the exit status.
 program "/install \"$win_folder\" /libraries none /driver install /quiet"
