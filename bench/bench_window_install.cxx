@@ -13,6 +13,7 @@
 #include <FL/Fl_Check_Browser.H>
 #include <FL/Fl_Window.H>
 #include <FL/Fl_Wizard.H>
+#include <FL/x.H>
 
 #include "arduino/folder_page.h"
 #include "arduino/recognise.h"
@@ -79,5 +80,8 @@ int main(int argc, char **argv)
     Fl::flush();
     double pauses = 0.01 + PAYLOAD_COUNT * (1.0 / PAYLOAD_COUNT);
     printf("%.6f\n", now() - start - pauses);
+    // The toolkit keeps its display open to the end; closed, it leaks nothing.
+    wizard_window->hide();
+    fl_close_display();
     return 0;
 }

@@ -812,13 +812,10 @@ static bool refused(int error)
 }
 
 // The old file written in place, where its folder takes no new file.
-static int write_in_place(struct name_walk *w, const void *bytes, size_t size, int flags, write_step *failed)
+// Writes bytes over what the opened file held, cut to their size and
+// flushed as flags say, and closes it.
+static int rewrite_open_file(fs_handle file, const void *bytes, size_t size, int flags, write_step *failed)
 {
-    fs_handle file = file_ops.open_at(walked_folder(w), w->name, OPEN_UPDATE, 0);
-    if (file == NO_HANDLE) {
-        *failed = STEP_OPEN;
-        return ROOT_FAILED;
-    }
     int status = ROOT_OK;
     if ((size_t)file_ops.write(file, bytes, size) != size) {
         *failed = STEP_WRITE;
@@ -832,6 +829,16 @@ static int write_in_place(struct name_walk *w, const void *bytes, size_t size, i
         status = ROOT_FAILED;
     }
     return status;
+}
+
+static int write_in_place(struct name_walk *w, const void *bytes, size_t size, int flags, write_step *failed)
+{
+    fs_handle file = file_ops.open_at(walked_folder(w), w->name, OPEN_UPDATE, 0);
+    if (file == NO_HANDLE) {
+        *failed = STEP_OPEN;
+        return ROOT_FAILED;
+    }
+    return rewrite_open_file(file, bytes, size, flags, failed);
 }
 
 /* ---- Spares ---- */
@@ -881,18 +888,7 @@ static int rewrite_spare(struct name_walk *w, struct spare *spare, const void *b
         file_ops.close(file);
         return 1;
     }
-    int status = ROOT_OK;
-    if ((size_t)file_ops.write(file, bytes, size) != size) {
-        *failed = STEP_WRITE;
-        status = ROOT_FAILED;
-    } else if (file_ops.set_size(file, size) != 0 || ((flags & WRITE_DURABLE) && file_ops.sync(file) != 0)) {
-        *failed = STEP_FLUSH;
-        status = ROOT_FAILED;
-    }
-    if (file_ops.close(file) != 0 && status == ROOT_OK) {
-        *failed = STEP_CLOSE;
-        status = ROOT_FAILED;
-    }
+    int status = rewrite_open_file(file, bytes, size, flags, failed);
     if (status == ROOT_OK && file_ops.exchange_at(folder, spare->file, w->name) != 0) {
         *failed = STEP_REPLACE;
         status = ROOT_FAILED;
