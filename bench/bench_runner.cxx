@@ -282,5 +282,7 @@ int main(int argc, char **argv)
            "baseline\n",
            repeats, warmup, sysconf(_SC_NPROCESSORS_ONLN));
     print_table(cases);
+    if (display)
+        XCloseDisplay(display);
     return 0;
 }
