@@ -103,16 +103,16 @@ static bool real_real_path(fs_handle folder, char *out, size_t size)
 static fs_handle real_open_beneath(fs_handle root, const char *path, open_as how)
 {
 #if defined(__linux__) && defined(SYS_openat2)
-    struct open_how spec;
-    memset(&spec, 0, sizeof spec);
+    struct open_how request;
+    memset(&request, 0, sizeof request);
     // The last component is followed too, while it stays beneath.
-    spec.flags = (uint64_t)(flags_of(how) | O_CLOEXEC);
-    spec.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    request.flags = (uint64_t)(flags_of(how) | O_CLOEXEC);
+    request.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     if (how == OPEN_NEW || how == OPEN_UPDATE) {
         errno = EINVAL;  // only folders and reads go this way
         return NO_HANDLE;
     }
-    long fd = syscall(SYS_openat2, (int)root, path, &spec, sizeof spec);
+    long fd = syscall(SYS_openat2, (int)root, path, &request, sizeof request);
     return checked((int)fd, how);
 #else
     errno = ENOSYS;
