@@ -289,7 +289,11 @@ struct file_ops file_ops = real_file_ops;
 
 bool may_give_files_away(void)
 {
-    return geteuid() == 0;
+    // Asked for every file written; the process's user does not change.
+    static int root = -1;
+    if (root < 0)
+        root = geteuid() == 0;
+    return root == 1;
 }
 
 unsigned creation_mask(void)
