@@ -14,8 +14,10 @@
 #     entries) against cp -r of the same files plus one zip run per class
 #     member, plus one zip run for all class members, plus nothing but a
 #     rewrite of the whole archive per class member (the floor of one commit
-#     per member), and the same bytes written in one stream and flushed once
-#     (the physical floor);
+#     per member), the same bytes written in one stream and flushed once
+#     (the physical floor), and the archive's bytes written over one file
+#     and flushed once per class member (that floor with a commit per member
+#     on the disk before the next);
 #   - the install through the window, less its pauses, against cp -r plus
 #     one zip run per class member;
 #   - the flush policy: the install's plain files flushed together at the end
@@ -108,6 +110,7 @@ for sample in default real-size; do
         echo "$figure${tab}cp + one zip${tab}exit${tab}$fresh${tab}$copy && $zip_once && $flush_all"
         echo "$figure${tab}cp + rewrite archive per member${tab}exit${tab}$fresh${tab}$copy && '$bin/archive_rewrites' '$here/run/lib/pde.jar' $count && $flush_all"
         echo "$figure${tab}same bytes, one stream, one flush${tab}exit${tab}rm -f '$here/stream'${tab}'$bin/write_stream' '$here/stream' $bytes"
+        echo "$figure${tab}archive bytes, one flush per member${tab}exit${tab}rm -f '$here/stream'${tab}'$bin/flushed_writes' '$here/stream' $(wc -c < "$here/installed/lib/pde.jar") $count"
         if [ $sample = real-size ]; then
             figure="through the window, less its pauses ($label)"
             echo "$figure${tab}bench_window_install${tab}reported${tab}$fresh${tab}'$subject/bench_window_install' '$here/run/'"
