@@ -28,6 +28,7 @@
 #include "install/install_run.h"
 #include "install/rules.h"
 #include "install_fixture.h"
+#include "key_press.h"
 #include "payload/message.h"
 #include "shell/wizard.h"
 
@@ -196,6 +197,32 @@ TEST(InstallRun, LateStepInstallsEveryEntryWhoseMomentHasCome)
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file(dir / "hardware/zorvik/boards.txt"), entry_bytes("0022/boards.txt"));
+}
+
+// Esc and the close box while the run goes on change nothing; on the final
+// page they end the program.
+TEST(InstallRun, EscAndTheCloseBoxWaitForTheRunsEnd)
+{
+    temp_dir dir;
+    int status = run_in_child([&] {
+        open_install_page(dir.path());
+        make_jar(dir);
+        install_button->do_callback();
+        for (int i = 0; i < 100 && install_position == 0; i++)
+            Fl::wait(0.01);
+        if (!install_running() || install_position == 0 || install_position == PAYLOAD_COUNT)
+            return 1;
+        press_key(wizard_window, FL_Escape);
+        wizard_window->do_callback();
+        if (!wizard_window->shown())
+            return 2;
+        run_until_done();
+        if (wizard->value() != wizard->child(wizard->children() - 1) || install_position != PAYLOAD_COUNT)
+            return 3;
+        press_key(wizard_window, FL_Escape);
+        return wizard_window->shown() ? 4 : 0;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST(InstallRun, ArchiveThatCannotBeWrittenStopsAtItsEntry)
