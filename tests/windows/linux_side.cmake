@@ -33,6 +33,15 @@ foreach(_arch i686 x86_64)
   set_tests_properties(${_name}_file ${_name}_imports PROPERTIES SKIP_RETURN_CODE 77)
 endforeach()
 
+# The payload's tools run on every Windows that the program runs on: their
+# static runtimes bring in nothing newer than XP SP3 (winpthreads would bring
+# GetTickCount64) of the calls that the table knows.
+foreach(_tool zorvik zorvik_post_compile zorvik_reboot zorvik_restart zorvik_gateway mkdiskimg)
+  add_test(NAME payload_tool_${_tool}_imports
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_imports.sh --listed-only
+                   ${PROJECT_SOURCE_DIR}/payload_files/${_tool}.exe ${CMAKE_CURRENT_SOURCE_DIR}/imports.txt)
+endforeach()
+
 # The real zorvikware.exe driven with clicks under Wine; its screenshots stay
 # in windows-program-run/shots.
 add_executable(picture_on_screen picture_on_screen.cxx)

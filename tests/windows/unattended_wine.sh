@@ -3,9 +3,9 @@
 # prompt from a batch file as a lab's set-up script would run it: --list and
 # --install (written the Windows way, with "/") into a sample Arduino folder
 # on the Wine drive, every file on disk checked against the payload, the
-# driver install, and the exit statuses of refused command lines. Then the
-# same program started in a console window of its own (on a private X
-# server), where it must join that console to print.
+# installed tools run, the driver install, and the exit statuses of refused
+# command lines. Then the same program started in a console window of its
+# own (on a private X server), where it must join that console to print.
 #
 # usage: unattended_wine.sh EXE TOP WORK
 #   EXE   a built 32-bit zorvikware.exe (run in a 32-bit Wine prefix)
@@ -111,6 +111,23 @@ done <"$work/list.txt"
 [ "$written" = 156 ] && [ "$patched" = 95 ] || fail "checked $written files and $patched members"
 unzip -tq "$jar" >/dev/null || fail "the archive does not test"
 cmp -s "$payload/0022/boards.txt" "$folder/hardware/zorvik/boards.txt" || fail "the board list is not the payload's"
+
+# The installed tools, 32-bit programs, run here: each explains its use when
+# given an option it does not know, with exit status 2.
+tools="zorvik zorvik_post_compile zorvik_reboot zorvik_restart zorvik_gateway mkdiskimg"
+{
+    printf '@echo off\r\ncd /d "%s\\hardware\\tools\\avr\\bin"\r\n' "$win_folder"
+    for tool in $tools; do
+        printf '%s.exe -?\r\necho status %s %%ERRORLEVEL%%\r\n' "$tool" "$tool"
+    done
+} >"$drive/lab/tools.bat"
+wine_run cmd /c 'C:\lab\tools.bat' >"$work/out.raw" 2>"$work/err.raw"
+tr -d '\r' <"$work/out.raw" >"$work/out"
+tr -d '\r' <"$work/err.raw" >"$work/err"
+for tool in $tools; do
+    grep -qx "status $tool 2" "$work/out" || fail "the installed $tool.exe did not end with status 2"
+    grep -q "^usage: $tool " "$work/out" "$work/err" || fail "the installed $tool.exe printed no usage"
+done
 
 # The driver, as Next on the driver page installs it (Wine's user is an
 # administrator); quiet, so nothing but the exit status.
