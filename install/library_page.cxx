@@ -138,6 +138,14 @@ int library_browser::line_of(void *item) const
     return line;
 }
 
+// Tab, Shift+Tab or an arrow key moves the focus now.
+static bool moved_by_key(void)
+{
+    int key = Fl::event_key();
+    return (Fl::event() == FL_KEYBOARD || Fl::event() == FL_SHORTCUT) &&
+           (key == FL_Tab || key == FL_Up || key == FL_Down || key == FL_Left || key == FL_Right);
+}
+
 // Selecting a line of a check browser also flips its tick; this keeps the tick.
 void library_browser::make_current(void *item)
 {
@@ -154,9 +162,14 @@ int library_browser::handle(int event)
     cb_item *current = (cb_item *)selection();
     switch (event) {
     case FL_FOCUS:
-    case FL_UNFOCUS:
-        if (!Fl::visible_focus())
+        // Only a key brings the focus here. Where the toolkit hands it on by
+        // itself, as to a page's first control when the page is shown, it
+        // goes past the list, so the page shows what it showed before.
+        if (!Fl::visible_focus() || !moved_by_key())
             return 0;
+        redraw();
+        return 1;
+    case FL_UNFOCUS:
         redraw();
         return 1;
     case FL_KEYBOARD: {

@@ -8,10 +8,10 @@
 class Fl_Widget;
 
 // The library list: the toolkit's check browser, which the keyboard reaches
-// too. It takes the focus (framed around the current line, or around the
-// list while no line is current), Up and Down move the current line and
-// Space ticks or unticks it; each change runs the list's callback, as a
-// click does.
+// too. Tab and the arrow keys give it the focus (framed around the current
+// line, or around the list while no line is current), Up and Down move the
+// current line and Space ticks or unticks it; each change runs the list's
+// callback, as a click does.
 class library_browser : public Fl_Check_Browser {
 public:
     library_browser(int x, int y, int w, int h);

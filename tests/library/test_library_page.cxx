@@ -274,13 +274,19 @@ TEST_F(library_page_test, list_change_sets_the_buttons_from_the_ticks)
     }
 }
 
-// By keyboard: the list takes the focus without a change; Up and Down move
-// the current line and Space ticks it, each through the list's callback, so
-// the selection, the buttons and the details follow as after a click.
+// By keyboard: Shift+Tab from All gives the list the focus, without a
+// change; Up and Down move the current line and Space ticks it, each through
+// the list's callback, so the selection, the buttons and the details follow
+// as after a click.
 TEST_F(library_page_test, keys_move_the_current_line_and_tick_it)
 {
     library_list->deselect();
-    ASSERT_TRUE(library_list->take_focus());
+    // The toolkit's own hand-over of the focus, as on showing the page, goes past it.
+    Fl::e_number = FL_SHOW;
+    EXPECT_FALSE(library_list->take_focus());
+    ASSERT_TRUE(all_button->take_focus());
+    press_key(wizard_window, FL_Tab, FL_SHIFT);
+    ASSERT_EQ(library_list, Fl::focus());
     EXPECT_EQ(0, library_list->value());
     EXPECT_EQ(0, none_button->value()) << "the focus alone runs no callback";
     struct {
