@@ -51,6 +51,14 @@ add_test(NAME windows_program_under_wine
                  ${CMAKE_BINARY_DIR}/windows-program-run $<TARGET_FILE:picture_on_screen>)
 set_tests_properties(windows_program_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
+# The same program in a 64-bit Wine prefix that reports Windows 8.1: its
+# driver page and --driver install on a Windows that takes signed drivers only.
+add_test(NAME windows_program_wow64_under_wine
+         COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/with_xvfb.sh
+                 bash ${CMAKE_CURRENT_SOURCE_DIR}/driver_wow64_wine.sh ${ZW_WINDOWS_PROGRAM} ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/windows-program-wow64)
+set_tests_properties(windows_program_wow64_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+
 # The Windows program's unattended install under Wine.
 add_test(NAME windows_unattended_under_wine
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/unattended_wine.sh ${ZW_WINDOWS_PROGRAM} ${PROJECT_SOURCE_DIR}

@@ -40,6 +40,8 @@ mkdir -p "$work" || fail "cannot make $work"
 prefix=$work/prefix
 wine_run() { ZW_WINE_ARCH=win32 sh "$top/tests/windows/wine_run.sh" "$prefix" "$@"; }
 wine_run --init || fail "no Wine prefix"
+# Windows 7, whatever this Wine's default: the driver goes into the INF store.
+wine_run --version win7 || fail "Wine does not report Windows 7"
 drive=$prefix/drive_c
 mkdir -p "$drive/lab" && cp "$exe" "$drive/lab/zorvikware.exe" || fail "cannot copy $exe"
 # A folder name with a space, as "Program Files" has.
@@ -136,6 +138,22 @@ program "/install \"$win_folder\" /libraries none /driver install /quiet"
 [ -s "$work/out" ] || [ -s "$work/err" ] && fail "--quiet printed something"
 cmp -s "$payload/cdc_acm_class.inf" "$drive/windows/inf/cdc_acm_class.inf" ||
     fail "the driver INF is not in the system's INF folder"
+
+# From Windows 10 on the system's own driver serves the boards: the driver
+# step says so and succeeds, and writes neither into the INF store nor an
+# INF copy.
+wine_run --version win10 || fail "Wine does not report Windows 10"
+find "$drive/users" -name cdc_acm_class.inf -type f -delete
+store_before=$(snapshot "$drive/windows/inf")
+program "/install \"$win_folder\" /libraries none /driver install"
+[ "$status" = 0 ] || fail "--driver install on Windows 10 ended with $status"
+[ "$(head -n 3 "$work/out")" = "The USB Serial driver comes with Windows.
+
+From Windows 10 on, Windows sets it up by itself when a Zorvik board is plugged in, so there is nothing to install." ] ||
+    fail "--driver install on Windows 10 did not say that the system's driver serves the boards"
+[ -s "$work/err" ] && fail "--driver install on Windows 10 printed errors"
+[ "$(snapshot "$drive/windows/inf")" = "$store_before" ] || fail "--driver install on Windows 10 changed the INF store"
+[ -z "$(find "$drive/users" -name cdc_acm_class.inf)" ] || fail "--driver install on Windows 10 wrote an INF copy"
 
 # ---------------------------------------------------------------- refusals
 before=$(snapshot "$folder")

@@ -2,7 +2,7 @@
 # Runs a Windows console program under Wine, headless, in a private prefix.
 #   wine_run.sh <prefix folder> --init            makes the prefix
 #   wine_run.sh <prefix folder> <program.exe> ...  runs the program, exits with its status
-#   wine_run.sh <prefix folder> --version V <program.exe> ...
+#   wine_run.sh <prefix folder> --version V [<program.exe> ...]
 #                                                  the same with Wine reporting release V
 #                                                  (winxp, win7, win10, ...) from then on
 # Waits for the prefix's wineserver to end, so nothing of Wine outlives the step.
@@ -62,7 +62,9 @@ if [ "${1:-}" = --version ]; then
     # not meet a desktop process that has none.
     wine winecfg -v "$2" >/dev/null 2>&1 || { echo "wine_run: winecfg -v $2 failed" >&2; exit 1; }
     wineserver -w
+    remove_server_folder
     shift 2
+    [ $# -gt 0 ] || exit 0
 fi
 wine "$@"
 status=$?
