@@ -18,30 +18,12 @@ payload=$top/payload_files
 shots=$work/shots
 win=
 prog_pid=
-
-say() { echo "windows program on 64-bit 8.1: $*"; }
-fail() {
-    echo "windows program on 64-bit 8.1: FAIL: $*" >&2
-    if [ -n "$win" ]; then
-        import -window "$win" "$shots/failure.png" 2>/dev/null &&
-            echo "windows program on 64-bit 8.1: window at the failure: $shots/failure.png" >&2
-    fi
-    [ -s "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" | tail -n 20 >&2
-    exit 1
-}
-skip() {
-    echo "windows program on 64-bit 8.1: SKIPPED: $*" >&2
-    exit 77
-}
+name="windows program on 64-bit 8.1"
 
 . "$top/tests/e2e/e2e_lib.sh"
 . "$top/tests/windows/wine_scene.sh"
 trap cleanup EXIT
-
-[ -f "$exe" ] || skip "no $exe (scripts/windows-build.sh builds it from a prefix of FLTK, libzip and libpng)"
-for tool in wine wineserver; do
-    command -v "$tool" >/dev/null || skip "$tool is missing"
-done
+need_program_and_wine
 [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || skip "64-bit Wine (wine64) is missing"
 for tool in xdotool import convert zip cmp; do
     command -v "$tool" >/dev/null || fail "$tool is missing"

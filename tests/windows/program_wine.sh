@@ -37,31 +37,12 @@ win=
 prog_pid=
 run=
 errors=0
-
-say() { echo "windows program${run:+ (run $run)}: $*"; }
-fail() {
-    echo "windows program${run:+ (run $run)}: FAIL: $*" >&2
-    if [ -n "$win" ]; then
-        import -window "$win" "$shots/failure.png" 2>/dev/null &&
-            echo "windows program: window at the failure: $shots/failure.png" >&2
-    fi
-    [ -s "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" | tail -n 20 >&2
-    exit 1
-}
-problem() { echo "windows program${run:+ (run $run)}: $*" >&2; errors=$((errors + 1)); }
-skip() {
-    echo "windows program: SKIPPED: $*" >&2
-    exit 77
-}
+name="windows program"
 
 . "$top/tests/e2e/e2e_lib.sh"
 . "$top/tests/windows/wine_scene.sh"
 trap cleanup EXIT
-
-[ -f "$exe" ] || skip "no $exe (scripts/windows-build.sh builds it from a prefix of FLTK, libzip and libpng)"
-for tool in wine wineserver; do
-    command -v "$tool" >/dev/null || skip "$tool is missing"
-done
+need_program_and_wine
 for tool in xdotool import convert zip unzip cmp; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done

@@ -1,8 +1,36 @@
 # Shared by the scripts that drive the real Windows program under Wine on an
-# X server (with_xvfb.sh): a Wine prefix of the script's own, the release
-# Wine reports, and the program started in it. Sourced by bash scripts that
-# define fail MESSAGE and set work (the script's own folder) and exe; the
-# helpers of tests/e2e/e2e_lib.sh come first.
+# X server (with_xvfb.sh): their messages, a Wine prefix of the script's own,
+# the release Wine reports, and the program started in it. Sourced by bash
+# scripts that set name (for their messages), work (their own folder), shots
+# (its screenshot folder) and exe, after tests/e2e/e2e_lib.sh.
+
+# The messages, with the name and the run's number (run) in front: fail keeps
+# a screenshot of the window and the program's last output; problem counts
+# into errors; skip exits 77.
+say() { echo "$name${run:+ (run $run)}: $*"; }
+fail() {
+    echo "$name${run:+ (run $run)}: FAIL: $*" >&2
+    if [ -n "${win:-}" ]; then
+        import -window "$win" "$shots/failure.png" 2>/dev/null &&
+            echo "$name: window at the failure: $shots/failure.png" >&2
+    fi
+    [ -s "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" | tail -n 20 >&2
+    exit 1
+}
+problem() { echo "$name${run:+ (run $run)}: $*" >&2; errors=$((errors + 1)); }
+skip() {
+    echo "$name: SKIPPED: $*" >&2
+    exit 77
+}
+
+# Skips the script unless the program and Wine are there.
+need_program_and_wine() {
+    local tool
+    [ -f "$exe" ] || skip "no $exe (scripts/windows-build.sh builds it from a prefix of FLTK, libzip and libpng)"
+    for tool in wine wineserver; do
+        command -v "$tool" >/dev/null || skip "$tool is missing"
+    done
+}
 
 # Ends whatever the prefix still runs; for the script's EXIT trap.
 cleanup() {
