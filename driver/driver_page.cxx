@@ -39,26 +39,47 @@ static void show_installed(void)
     driver_next_button->callback(on_next);
 }
 
+// The driver is there, but not ours to install or update: the system's own.
+static void show_system_driver(void)
+{
+    status_box->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    status_box->label(driver_system_text);
+    activate_navigation();
+    skip_driver_button->hide();
+    update_driver_button->hide();
+    driver_next_button->callback(on_next);
+    driver_next_button->take_focus();
+}
+
+// The driver cannot be installed now: the text says why; Skip Driver Install
+// goes on, Next is blocked and its callback stays as it was.
+static void show_blocked(const char *text)
+{
+    status_box->align(top_left);
+    status_box->label(text);
+    skip_driver_button->show();
+    skip_driver_button->activate();
+    driver_next_button->deactivate();
+    driver_back_button->activate();
+    driver_cancel_button->activate();
+}
+
 // The driver is missing: offer the install, or ask for administrator rights.
 // When its files could not even be written, say so instead of offering it.
 static void show_install(void)
 {
+    const char *unprepared = driver_unprepared_text();
+    if (unprepared || !is_administrator()) {
+        show_blocked(unprepared ? unprepared : driver_administrator_text);
+        return;
+    }
     status_box->align(top_left);
     skip_driver_button->show();
     skip_driver_button->activate();
-    const char *unprepared = driver_unprepared_text();
-    if (!unprepared && is_administrator()) {
-        status_box->label(install_text);
-        activate_navigation();
-        driver_next_button->callback(on_install_driver);
-        driver_next_button->take_focus();
-    } else {
-        // Next is blocked; its callback stays as it was.
-        status_box->label(unprepared ? unprepared : driver_administrator_text);
-        driver_next_button->deactivate();
-        driver_back_button->activate();
-        driver_cancel_button->activate();
-    }
+    status_box->label(install_text);
+    activate_navigation();
+    driver_next_button->callback(on_install_driver);
+    driver_next_button->take_focus();
 }
 
 /* ---- Public operations ---- */
@@ -66,7 +87,12 @@ static void show_install(void)
 void driver_check(void *data)
 {
     scan_driver();
-    if (driver_installed)
+    driver_route route = system_driver_route();
+    if (route == DRIVER_ROUTE_SYSTEM)
+        show_system_driver();
+    else if (route == DRIVER_ROUTE_SIGNED_ONLY)
+        show_blocked(driver_signed_only_text);
+    else if (driver_installed)
         show_installed();
     else
         show_install();

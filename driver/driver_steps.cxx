@@ -4,6 +4,7 @@
 
 #include "driver/driver_update.h"
 #include "driver/inf.h"
+#include "driver/platform.h"
 #include "payload/message.h"
 
 int driver_scan_done = 0;
@@ -15,6 +16,38 @@ const char driver_administrator_text[] =
     "access.  On Windows 7 or Vista, right click on this program and choose \"Run as "
     "administrator\".  On XP, right click and \"Run as...\" and select Administrator.";
 
+// The page's texts end by naming its buttons, the command line's do not.
+#define SYSTEM_DRIVER \
+    "The USB Serial driver comes with Windows.\n\nFrom Windows 10 on, Windows sets it up by itself " \
+    "when a Zorvik board is plugged in, so there is nothing to install."
+#define SIGNED_ONLY \
+    "The USB Serial driver cannot be installed on this Windows.\n\n64-bit Windows 8 and 8.1 install " \
+    "only digitally signed drivers, and this driver is not signed."
+
+const char driver_system_text[] = SYSTEM_DRIVER "\n\nJust click \"Next\" to go on.";
+const char driver_system_command_text[] = SYSTEM_DRIVER;
+const char driver_signed_only_text[] = SIGNED_ONLY "  Click \"Skip Driver Install\" to go on without it.";
+const char driver_signed_only_command_text[] = SIGNED_ONLY "  --driver skip installs without it.";
+
+driver_route driver_route_for(const system_release *release)
+{
+    if (!release->windows)
+        return DRIVER_ROUTE_INF;
+    if (release->major >= 10)
+        return DRIVER_ROUTE_SYSTEM;
+    // 6.2 is Windows 8, 6.3 Windows 8.1.
+    if (release->major == 6 && (release->minor == 2 || release->minor == 3) && release->windows_64_bit)
+        return DRIVER_ROUTE_SIGNED_ONLY;
+    return DRIVER_ROUTE_INF;
+}
+
+driver_route system_driver_route(void)
+{
+    system_release release;
+    driver_platform.release(&release);
+    return driver_route_for(&release);
+}
+
 // Why the driver INF copies could not be written, kept from the scan: the
 // message buffer may hold other texts by the time the page is shown again.
 static char unprepared_text[600] = "";
@@ -23,6 +56,10 @@ void scan_driver(void)
 {
     if (driver_installed || driver_scan_done)
         return;
+    if (system_driver_route() != DRIVER_ROUTE_INF) {
+        driver_scan_done = 1;
+        return;
+    }
     prepare_inf_copies();
     int needing = count_infs_needing_install();
     driver_scan_done = 1;

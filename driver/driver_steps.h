@@ -6,15 +6,40 @@
 
 #include <stdint.h>
 
+struct system_release;
+
+// How the boards get their driver on the system the installer runs on.
+enum driver_route {
+    // Our INF into the system's store: Windows XP, Vista and 7, 32-bit
+    // Windows 8 and 8.1, and the Linux build's own store.
+    DRIVER_ROUTE_INF,
+    // Windows 10 and later bind CDC-ACM devices to their own usbser.sys
+    // through the inbox usbser.inf: nothing to install.
+    DRIVER_ROUTE_SYSTEM,
+    // 64-bit Windows 8 and 8.1 refuse a driver without a signature, as ours is.
+    DRIVER_ROUTE_SIGNED_ONLY,
+};
+
+driver_route driver_route_for(const system_release *release);
+// The route on this system, as the platform layer describes it.
+driver_route system_driver_route(void);
+
 // 0 at start, set to 1 once during a run.
 extern int driver_scan_done;
 extern int driver_installed;
 
 extern const char driver_installed_text[];
 extern const char driver_administrator_text[];
+// The texts of the system's driver and of the signed-only Windows: the driver
+// page's, which name its buttons, and the command line's.
+extern const char driver_system_text[];
+extern const char driver_system_command_text[];
+extern const char driver_signed_only_text[];
+extern const char driver_signed_only_command_text[];
 
-// The check, once per run: writes the driver INF copies and sets
-// driver_installed when the system already holds every one.
+// The check, once per run: on the route of our INF it writes the driver INF
+// copies and sets driver_installed when the system already holds every one;
+// on the other routes there is nothing to write or look for.
 void scan_driver(void);
 // Why the INF copies could not be written, or NULL when they were.
 const char *driver_unprepared_text(void);

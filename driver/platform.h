@@ -23,11 +23,24 @@ struct device_entry {
     alignas(8) unsigned char opaque[48];
 };
 
+// The system that the installer runs on, as far as its driver goes.
+struct system_release {
+    // False for a system other than Windows (the Linux build).
+    bool windows;
+    // Windows' own version, whatever the program's manifest says; 0 when unknown.
+    unsigned long major, minor, build;
+    // 64-bit Windows, also under a 32-bit program.
+    bool windows_64_bit;
+};
+
 enum device_property { DEVICE_HARDWARE_IDS, DEVICE_COMPATIBLE_IDS, DEVICE_CONFIG_FLAGS };
 // The kind of value a device property holds.
 enum property_type { PROPERTY_OTHER, PROPERTY_MULTI_STRING, PROPERTY_NUMBER };
 
 struct driver_platform {
+    // What the system is.
+    void (*release)(struct system_release *out);
+
     // The user's temporary folder ending in a separator; false when there is
     // none or it does not fit.
     bool (*temp_folder)(char *out, size_t size);

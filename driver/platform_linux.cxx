@@ -90,6 +90,14 @@ static std::vector<std::string> folder_names(const char *folder, bool (*keep)(co
     return names;
 }
 
+/* ---- The system ---- */
+
+// Not Windows: the driver goes its own way here, into the installer's store.
+static void linux_release(system_release *out)
+{
+    memset(out, 0, sizeof *out);
+}
+
 /* ---- Temporary folder ---- */
 
 static bool linux_temp_folder(char *out, size_t size)
@@ -518,6 +526,7 @@ void set_temp_parent(const char *folder)
 }
 
 const struct driver_platform native_driver_platform = {
+    linux_release,
     linux_temp_folder,
     NULL,  // no fixed folder is safe to fall back on
     linux_open_inf,

@@ -20,6 +20,40 @@ static DWORD dword_size(size_t size)
     return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : (DWORD)size;
 }
 
+/* ---- The system ---- */
+
+// Both calls are looked up, so that the program imports nothing that XP SP3
+// lacks. RtlGetVersion gives the release itself, where GetVersionEx answers
+// as the newest release that the manifest names.
+static void win_release(system_release *out)
+{
+    memset(out, 0, sizeof *out);
+    out->windows = true;
+    typedef LONG(WINAPI * rtl_get_version_call)(OSVERSIONINFOW *);
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    rtl_get_version_call get_version =
+        ntdll ? (rtl_get_version_call)(void (*)(void))GetProcAddress(ntdll, "RtlGetVersion") : NULL;
+    OSVERSIONINFOW version;
+    memset(&version, 0, sizeof version);
+    version.dwOSVersionInfoSize = sizeof version;
+    if (get_version && get_version(&version) == 0) {
+        out->major = version.dwMajorVersion;
+        out->minor = version.dwMinorVersion;
+        out->build = version.dwBuildNumber;
+    }
+#ifdef _WIN64
+    out->windows_64_bit = true;
+#else
+    // A 32-bit program on 64-bit Windows runs under WOW64. XP before SP2 has
+    // no IsWow64Process; no 64-bit Windows is that old.
+    typedef BOOL(WINAPI * is_wow64_call)(HANDLE, BOOL *);
+    is_wow64_call is_wow64 =
+        (is_wow64_call)(void (*)(void))GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process");
+    BOOL wow64 = FALSE;
+    out->windows_64_bit = is_wow64 && is_wow64(GetCurrentProcess(), &wow64) && wow64;
+#endif
+}
+
 /* ---- Temporary folder ---- */
 
 static bool win_temp_folder(char *out, size_t size)
@@ -178,6 +212,7 @@ static void win_free_device_list(device_list list)
 /* ---- Public operations ---- */
 
 const struct driver_platform native_driver_platform = {
+    win_release,
     win_temp_folder,
     "C:\\",
     win_open_inf,

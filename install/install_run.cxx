@@ -12,6 +12,7 @@
 
 #include "arduino/folder_page.h"
 #include "install/advice.h"
+#include "install/install_pace.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "payload/root.h"
@@ -19,14 +20,15 @@
 
 int install_position = 0;
 
-/* ---- Local operations ---- */
-
-static double step_delay(void)
-{
-    return 1.0 / PAYLOAD_COUNT;
-}
+static install_pace pace;
+static bool running = false;
 
 /* ---- Public operations ---- */
+
+bool install_running(void)
+{
+    return running;
+}
 
 void on_install(Fl_Widget *widget, void *data)
 {
@@ -45,34 +47,43 @@ void on_install(Fl_Widget *widget, void *data)
         Fl::add_timeout(0.1, install_failed);
         return;
     }
-    Fl::add_timeout(0.01, install_step);
+    running = true;
+    pace_start(&pace, install_clock(), PAYLOAD_COUNT);
+    Fl::add_timeout(first_pause, install_step);
 }
 
+// The entries whose moment has come (install/install_pace.h), then the page
+// redraws with the last one's name and the bar before the next step.
 void install_step(void *data)
 {
-    if (install_position >= PAYLOAD_COUNT) {
-        Fl::add_timeout(step_delay(), install_finished);
-        return;
+    int entries = pace_step_entries(&pace, install_clock(), install_position);
+    bool failed = false;
+    for (int i = 0; i < entries && !failed && install_position < PAYLOAD_COUNT; i++) {
+        // The catalogue's names are static, so the label may point into them.
+        const char *name = payload_names[install_position];
+        const char *slash = strrchr(name, '/');
+        message_box->label(slash ? slash + 1 : name);
+        if (install_entry(arduino_folder, install_position) < 0)
+            failed = true;
+        else
+            install_position++;
     }
-    // The catalogue's names are static, so the label may point into them.
-    const char *name = payload_names[install_position];
-    const char *slash = strrchr(name, '/');
-    message_box->label(slash ? slash + 1 : name);
-    if (install_entry(arduino_folder, install_position) < 0) {
+    progress_bar->value((float)install_position);
+    progress_bar->redraw();
+    if (failed) {
         Fl::add_timeout(0.1, install_failed);
         return;
     }
-    install_position++;
-    progress_bar->value((float)install_position);
-    progress_bar->redraw();
+    double pause = pace_next_pause(&pace, install_clock(), install_position);
     if (install_position >= PAYLOAD_COUNT)
-        Fl::add_timeout(step_delay(), install_finished);
+        Fl::add_timeout(pause, install_finished);
     else
-        Fl::add_timeout(step_delay(), install_step);
+        Fl::add_timeout(pause, install_step);
 }
 
 void install_finished(void *data)
 {
+    running = false;
     release_root(arduino_folder);
     wizard->next();
     progress_bar->value(0);
@@ -81,6 +92,7 @@ void install_finished(void *data)
 
 void install_failed(void *data)
 {
+    running = false;
     release_root(arduino_folder);
     install_cancel_button->activate();
     status_line->label("ERROR !!!");

@@ -1,5 +1,6 @@
-// The install run on the install page: one payload entry per timeout, the
-// progress, and the failure advice (install/advice.h) in the page's place.
+// The install run on the install page: the payload entries in timeouts paced
+// by install/install_pace.h, the progress, and the failure advice
+// (install/advice.h) in the page's place.
 #ifndef ZW_INSTALL_INSTALL_RUN_H
 #define ZW_INSTALL_INSTALL_RUN_H
 
@@ -7,6 +8,9 @@ class Fl_Widget;
 
 // The index of the next entry to install, 0 to PAYLOAD_COUNT.
 extern int install_position;
+
+// From Install until the final page or the failure shows.
+bool install_running(void);
 
 void on_install(Fl_Widget *widget, void *data);
 void install_step(void *data);

@@ -113,6 +113,107 @@ void show_library_details(int index)
     description_box->label(description_text);
 }
 
+/* ---- The list for the keyboard ---- */
+
+library_browser::library_browser(int x, int y, int w, int h) : Fl_Check_Browser(x, y, w, h) {}
+
+namespace {
+// The browser's walk through its lines is protected in Fl_Browser_; a member
+// pointer named through a class of our own reaches it.
+struct line_walk : Fl_Browser_ {
+    static void *first(const Fl_Browser_ *list) { return (list->*&line_walk::item_first)(); }
+};
+} // namespace
+
+void *library_browser::first_line(void) const
+{
+    return line_walk::first(this);
+}
+
+int library_browser::line_of(void *item) const
+{
+    int line = 0;
+    for (cb_item *at = (cb_item *)item; at; at = at->prev)
+        line++;
+    return line;
+}
+
+// Tab, Shift+Tab or an arrow key moves the focus now.
+static bool moved_by_key(void)
+{
+    int key = Fl::event_key();
+    return (Fl::event() == FL_KEYBOARD || Fl::event() == FL_SHORTCUT) &&
+           (key == FL_Tab || key == FL_Up || key == FL_Down || key == FL_Left || key == FL_Right);
+}
+
+// Selecting a line of a check browser also flips its tick; this keeps the tick.
+void library_browser::make_current(void *item)
+{
+    int line = line_of(item);
+    int was = checked(line);
+    select(item, 1, 0);
+    checked(line, was);
+    set_changed();
+    do_callback();
+}
+
+int library_browser::handle(int event)
+{
+    cb_item *current = (cb_item *)selection();
+    switch (event) {
+    case FL_FOCUS:
+        // Only a key brings the focus here. Where the toolkit hands it on by
+        // itself, as to a page's first control when the page is shown, it
+        // goes past the list, so the page shows what it showed before.
+        if (!Fl::visible_focus() || !moved_by_key())
+            return 0;
+        redraw();
+        return 1;
+    case FL_UNFOCUS:
+        redraw();
+        return 1;
+    case FL_KEYBOARD: {
+        if (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META))
+            break;
+        int key = Fl::event_key();
+        if (key != FL_Down && key != FL_Up && key != ' ')
+            break;
+        // With no current line, each of them starts on the first.
+        cb_item *to = current;
+        if (!current)
+            to = (cb_item *)first_line();
+        else if (key == FL_Down)
+            to = current->next;
+        else if (key == FL_Up)
+            to = current->prev;
+        if (to && to != current)
+            make_current(to);
+        if (to && key == ' ') {
+            int line = line_of(to);
+            checked(line, !checked(line));
+            set_changed();
+            do_callback();
+        }
+        return 1;
+    }
+    }
+    return Fl_Check_Browser::handle(event);
+}
+
+// The toolkit frames the current line of the focused list; with none, the
+// list itself, so that the focus shows.
+void library_browser::draw()
+{
+    Fl_Check_Browser::draw();
+    if (Fl::focus() == this && !selection() && Fl::visible_focus()) {
+        int lines_x, lines_y, lines_w, lines_h;
+        bbox(lines_x, lines_y, lines_w, lines_h);
+        draw_focus(FL_NO_BOX, lines_x, lines_y, lines_w, lines_h);
+    }
+}
+
+/* ---- Callbacks ---- */
+
 void on_library_list_change(Fl_Widget *widget, void *data)
 {
     select_ticked_libraries();

@@ -131,6 +131,17 @@ static int recognise(const char *folder)
 static int driver_step(driver_mode driver, unattended_output output)
 {
     scan_driver();
+    // Where the system serves the boards itself there is nothing to install
+    // or update; where it takes only signed drivers, ours cannot be installed.
+    driver_route route = system_driver_route();
+    if (route == DRIVER_ROUTE_SYSTEM) {
+        say(output, driver_system_command_text);
+        return 0;
+    }
+    if (route == DRIVER_ROUTE_SIGNED_ONLY) {
+        fprintf(stderr, "%s\n", driver_signed_only_command_text);
+        return -1;
+    }
     if (const char *unprepared = driver_unprepared_text()) {
         fprintf(stderr, "%s\n", unprepared);
         return -1;

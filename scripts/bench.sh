@@ -24,7 +24,12 @@
 #     against each flushed before it takes its place;
 #   - recognition of the folder against two "unzip -p ... | cksum" runs;
 #   - start-up until the window is mapped against a bare window of its size,
-#     alone, with the wizard's fonts measured and with its pictures decoded.
+#     alone, with the wizard's fonts measured and with its pictures decoded;
+#   - the install through the window under Wine, from the click on Install to
+#     the final page, against the same of the Linux build (bench/
+#     window_install.sh; BENCH_WINDOWS_PROGRAM names the 32-bit zorvikware.exe,
+#     build-windows-program/ by default; skipped with a message without Wine
+#     or that program).
 # --quick runs one round without warm-up (the test that it works).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -139,3 +144,8 @@ figure="start-up to the mapped window"
 } >> "$cases"
 
 "$bin/bench_runner" --repeats "$repeats" --warmup "$warmup" "$cases"
+
+status=0
+sh "$top/bench/window_install.sh" "$repeats" "$warmup" "$app" \
+    "${BENCH_WINDOWS_PROGRAM:-$top/build-windows-program/zorvikware.exe}" "$bin/window_clock" "$top" || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"

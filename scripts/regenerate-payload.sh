@@ -3,6 +3,7 @@
 # payload in place of payload_files/ in one step:
 #
 #   - the six tool executables, built with MinGW-w64 from payload_src/tools/
+#     as 32-bit programs, which run on every Windows the installer serves
 #   - the class archive members {tag}/WINDOWS/processing/..., compiled from
 #     the Java sources {tag}/*.java (their rows in payload.list follow)
 #   - the wizard and library pictures, drawn by payload_src/pictures/draw.sh
@@ -12,7 +13,7 @@
 #   scripts/regenerate-payload.sh [source folder]
 #
 # The source folder (default: payload_files/) holds the files that are not
-# derived and payload.list. Needs javac, g++-mingw-w64-x86-64-posix,
+# derived and payload.list. Needs javac, g++-mingw-w64-i686-posix,
 # ImageMagick and fonts-dejavu-core, and gcc-avr with avr-libc to check
 # that the cores and sketches build; the normal build needs none of them.
 set -eu
@@ -27,8 +28,8 @@ mkdir "$out"
 cp -a "$src/." "$out/"
 
 # --- tools ---------------------------------------------------------------
-CC=x86_64-w64-mingw32-gcc-posix
-CXX=x86_64-w64-mingw32-g++-posix
+CC=i686-w64-mingw32-gcc-posix
+CXX=i686-w64-mingw32-g++-posix
 # No time stamp in the executables, so the same sources give the same bytes.
 flags="-O2 -s -static -Wall -Wl,--no-insert-timestamp"
 tools=$repo/payload_src/tools
@@ -36,7 +37,10 @@ for tool in zorvik_post_compile zorvik_reboot zorvik_restart mkdiskimg; do
     $CC $flags -o "$out/$tool.exe" "$tools/$tool.c"
 done
 $CC $flags -o "$out/zorvik_gateway.exe" "$tools/zorvik_gateway.c" -lws2_32
-$CXX -std=c++17 $flags -o "$out/zorvik.exe" "$tools/zorvik.cpp"
+# The C++ runtime of the posix thread model brings winpthreads, which calls
+# GetTickCount64 (Vista on); the installer's own XP fallback stands in for it.
+$CC -O2 -Wall -I"$repo" -c -o "$stage/xp_runtime.o" "$repo/shell/xp_runtime.c"
+$CXX -std=c++17 $flags -o "$out/zorvik.exe" "$tools/zorvik.cpp" "$stage/xp_runtime.o"
 
 # --- pictures ------------------------------------------------------------
 sh "$repo/payload_src/pictures/draw.sh" "$out"

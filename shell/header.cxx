@@ -52,3 +52,12 @@ Fl_Button *make_nav_button(int x, const char *label)
 {
     return new Fl_Button(x, 323, 90, 26, label);
 }
+
+// A shortcut is taken only by a shown, active button, so Enter presses the
+// forward button of the page on screen while it is active, and nothing else.
+Fl_Button *make_forward_button(int x, const char *label)
+{
+    Fl_Button *button = make_nav_button(x, label);
+    button->shortcut(FL_Enter);
+    return button;
+}

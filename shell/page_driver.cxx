@@ -30,7 +30,7 @@ Fl_Group *build_driver_page(void)
     driver_cancel_button = make_nav_button(390, "Cancel");
     driver_cancel_button->deactivate();
     driver_cancel_button->callback(on_quit);
-    driver_next_button = make_nav_button(260, "Next");
+    driver_next_button = make_forward_button(260, "Next");
     driver_next_button->deactivate();
     driver_next_button->callback(on_next);
     skip_driver_button = new Fl_Button(320, 260, 150, 26, "Skip Driver Install");

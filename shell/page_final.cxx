@@ -21,7 +21,7 @@ Fl_Group *build_final_page(void)
     back->deactivate();
     back->callback(on_back);
     make_nav_button(260, "Next")->deactivate();
-    make_nav_button(390, "Done")->callback(on_quit);
+    make_forward_button(390, "Done")->callback(on_quit);
 
     page->end();
     return page;

@@ -31,7 +31,7 @@ Fl_Group *build_folder_page(void)
     make_bottom_separator();
     make_nav_button(160, "Back")->callback(on_back);
     make_nav_button(390, "Cancel")->callback(on_quit);
-    folder_next_button = make_nav_button(260, "Next");
+    folder_next_button = make_forward_button(260, "Next");
     folder_next_button->callback(on_next);
     update_next_button();
 

@@ -31,7 +31,7 @@ Fl_Group *build_install_page(void)
     message_box->align(wrap_align);
     install_back_button = make_nav_button(160, "Back");
     install_back_button->callback(on_back);
-    install_button = make_nav_button(260, "Install");
+    install_button = make_forward_button(260, "Install");
     install_button->callback(on_install);
     install_cancel_button = make_nav_button(390, "Cancel");
     install_cancel_button->callback(on_quit);

@@ -21,7 +21,7 @@ Fl_Group *build_library_page(void)
     Fl_Group *page = new Fl_Group(0, 0, 500, 360);
     make_header("Libraries to Install", "Choose additional libraries install");
 
-    library_list = new Fl_Check_Browser(16, 100, 200, 180);
+    library_list = new library_browser(16, 100, 200, 180);
     library_list->when(FL_WHEN_CHANGED);
     fill_library_list();
     library_list->callback(on_library_list_change);
@@ -39,7 +39,7 @@ Fl_Group *build_library_page(void)
     make_bottom_separator();
     make_nav_button(160, "Back")->callback(on_back);
     make_nav_button(390, "Cancel")->callback(on_quit);
-    make_nav_button(260, "Next")->callback(on_next);
+    make_forward_button(260, "Next")->callback(on_next);
 
     page->end();
     return page;

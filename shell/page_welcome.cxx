@@ -40,7 +40,7 @@ Fl_Group *build_welcome_page(void)
     Fl_Button *back = make_nav_button(160, "Back");
     back->deactivate();
     back->callback(on_back);
-    make_nav_button(260, "Next")->callback(on_next);
+    make_forward_button(260, "Next")->callback(on_next);
     make_nav_button(390, "Cancel")->callback(on_quit);
 
     page->end();

@@ -26,5 +26,7 @@ void make_header(const char *title, const char *subtitle);
 void make_bottom_separator(void);
 // One 90 by 26 button of the navigation row.
 Fl_Button *make_nav_button(int x, const char *label);
+// The page's forward button (Next, Install, Done), which Enter presses too.
+Fl_Button *make_forward_button(int x, const char *label);
 
 #endif

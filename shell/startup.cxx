@@ -64,6 +64,8 @@ void build_wizard(void)
     wizard_window->end();
     // No resizable child: the window keeps its size.
     wizard_window->resizable(NULL);
+    wizard_window->callback(on_close_window);
+    Fl::add_handler(on_unhandled_key);
 }
 
 void show_wizard(int argc, char **argv)

@@ -71,5 +71,11 @@ Fl_Box *make_label(int x, int y, int font, int size, int centred, const char *te
 void on_quit(Fl_Widget *widget, void *data);
 void on_back(Fl_Widget *widget, void *data);
 void on_next(Fl_Widget *widget, void *data);
+// The window's close box and Esc: the end of the program (status 0), except
+// while the install runs, when they do nothing.
+void on_close_window(Fl_Widget *widget, void *data);
+// The toolkit's handler of keys that no widget took (Fl::add_handler): Tab
+// and Shift+Tab go round the controls of the page on screen.
+int on_unhandled_key(int event);
 
 #endif

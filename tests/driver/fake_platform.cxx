@@ -11,6 +11,11 @@
 
 fake_system fake;
 
+static void fake_release(system_release *out)
+{
+    *out = fake.release;
+}
+
 static bool fake_temp_folder(char *out, size_t size)
 {
     if (!fake.temp_ok || fake.temp_folder.size() + 1 > size)
@@ -133,6 +138,7 @@ void use_fake_platform(const std::string &store, const std::string &temp)
     set_inf_store_root(store.c_str());
     clear_driver_infs();
     driver_platform = native_driver_platform;
+    driver_platform.release = fake_release;
     driver_platform.temp_folder = fake_temp_folder;
     driver_platform.fallback_temp_folder = nullptr;
     driver_platform.copy_inf_to_store = fake_copy;

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "driver/platform.h"
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ struct fake_device {
 };
 
 struct fake_system {
+    // Not Windows (the Linux build's route) unless a test says otherwise.
+    system_release release = {};
+
     bool temp_ok = true;
     std::string temp_folder;
 

@@ -282,6 +282,63 @@ TEST_F(driver_page_test, inf_copies_that_cannot_be_written_are_not_reported_as_i
     });
 }
 
+// Windows 10 and later serve the boards with their own driver: the page says
+// so and Next goes on. 64-bit Windows 8 and 8.1 take only signed drivers:
+// the page says so before anything is tried, and only Skip Driver Install
+// goes on. Neither scans, writes an INF copy or copies into the store, for
+// an administrator or not.
+TEST_F(driver_page_test, the_systems_driver_and_the_signed_only_windows)
+{
+    const struct {
+        const char *name;
+        system_release release;
+        const char *text;
+        Fl_Align align;
+        bool next, skip;
+    } cases[] = {
+        {"Windows 10", {true, 10, 0, 19045, true}, driver_system_text, centred, true, false},
+        {"Windows 8.1 64-bit", {true, 6, 3, 9600, true}, driver_signed_only_text, top_left, false, true},
+    };
+    for (const auto &c : cases) {
+        for (bool administrator : {true, false}) {
+            if (!administrator && geteuid() != 0)
+                continue;  // needs root to drop the rights
+            SCOPED_TRACE(std::string(c.name) + (administrator ? ", administrator" : ", no administrator"));
+            open_to_everyone(store.path());
+            open_to_everyone(temp.path());
+            in_wizard(store, temp, [&] {
+                fake.release = c.release;
+                if (!administrator) {
+                    ASSERT_EQ(0, seteuid(65534));
+                }
+                enter_from_welcome();
+                for (int visit = 0; visit < 2; visit++) {
+                    EXPECT_STREQ(c.text, status_box->label());
+                    EXPECT_EQ(c.align, status_box->align());
+                    EXPECT_EQ(c.next, (bool)driver_next_button->active());
+                    EXPECT_EQ((Fl_Callback *)on_next, driver_next_button->callback());
+                    EXPECT_TRUE(driver_back_button->active());
+                    EXPECT_TRUE(driver_cancel_button->active());
+                    EXPECT_EQ(c.skip, skip_driver_button->visible() && skip_driver_button->active());
+                    EXPECT_FALSE(update_driver_button->visible());
+                    (c.next ? driver_next_button : skip_driver_button)->do_callback();
+                    EXPECT_EQ(folder_page, wizard->value());
+                    // Back again: the same, with no scan.
+                    if (visit == 0) {
+                        on_back(nullptr, nullptr);
+                        run_driver_check();
+                    }
+                }
+                EXPECT_EQ(0, list_calls);
+                EXPECT_EQ(0, driver_infs.count);
+                EXPECT_TRUE(fake.copied.empty());
+                EXPECT_TRUE(fake.updates.empty());
+            });
+            EXPECT_EQ("", run_command("ls -A " + shell_quote(temp.path())));
+        }
+    }
+}
+
 TEST_F(driver_page_test, only_the_two_ways_into_the_driver_page_schedule_the_check)
 {
     in_wizard(store, temp, [] {

@@ -24,9 +24,11 @@
 #include "arduino/folder_page.h"
 #include "driver/admin.h"
 #include "install/advice.h"
+#include "install/install_pace.h"
 #include "install/install_run.h"
 #include "install/rules.h"
 #include "install_fixture.h"
+#include "key_press.h"
 #include "payload/message.h"
 #include "shell/wizard.h"
 
@@ -155,6 +157,72 @@ TEST(InstallRun, FullRunEndsOnTheFinalPageWithEverythingInstalled)
     EXPECT_EQ(tested, 0);
     EXPECT_EQ(read_file(dir / "src/Editor.java"), entry_bytes("0022/Editor.java"));
     EXPECT_EQ(read_file(dir / "lib/keywords.txt"), entry_bytes("0022/keywords.txt"));
+}
+
+// The run's clock, moved by hand.
+static double fake_now = 0;
+static double fake_clock(void)
+{
+    return fake_now;
+}
+
+TEST(InstallRun, LateStepInstallsEveryEntryWhoseMomentHasCome)
+{
+    temp_dir dir;
+    int status = run_in_child([&] {
+        open_install_page(dir.path());
+        make_jar(dir);
+        double (*real_clock)(void) = install_clock;
+        install_clock = fake_clock;
+        fake_now = 100;
+        install_button->do_callback();
+        if (!install_running())
+            return 1;
+        // The first step fires when entries 0 to 4 have come due.
+        Fl::remove_timeout(install_step);
+        fake_now = 100 + 0.01 + 4.5 / PAYLOAD_COUNT;
+        install_step(NULL);
+        if (install_position != 5 || progress_bar->value() != 5.0f)
+            return 2;
+        const char *name = payload_names[4];
+        if (strcmp(message_box->label(), strrchr(name, '/') ? strrchr(name, '/') + 1 : name) != 0)
+            return 3;
+        // Back on the real clock the run is far behind: the rest comes at
+        // once, in steps of MAX_STEP_ENTRIES.
+        install_clock = real_clock;
+        run_until_done();
+        if (wizard->value() != wizard->child(wizard->children() - 1) || install_position != PAYLOAD_COUNT)
+            return 4;
+        return install_running() ? 5 : 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file(dir / "hardware/zorvik/boards.txt"), entry_bytes("0022/boards.txt"));
+}
+
+// Esc and the close box while the run goes on change nothing; on the final
+// page they end the program.
+TEST(InstallRun, EscAndTheCloseBoxWaitForTheRunsEnd)
+{
+    temp_dir dir;
+    int status = run_in_child([&] {
+        open_install_page(dir.path());
+        make_jar(dir);
+        install_button->do_callback();
+        for (int i = 0; i < 100 && install_position == 0; i++)
+            Fl::wait(0.01);
+        if (!install_running() || install_position == 0 || install_position == PAYLOAD_COUNT)
+            return 1;
+        press_key(wizard_window, FL_Escape);
+        wizard_window->do_callback();
+        if (!wizard_window->shown())
+            return 2;
+        run_until_done();
+        if (wizard->value() != wizard->child(wizard->children() - 1) || install_position != PAYLOAD_COUNT)
+            return 3;
+        press_key(wizard_window, FL_Escape);
+        return wizard_window->shown() ? 4 : 0;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST(InstallRun, ArchiveThatCannotBeWrittenStopsAtItsEntry)

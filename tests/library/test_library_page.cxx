@@ -2,6 +2,7 @@
 // Xvfb: building the page measures text).
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 #include "install/library_page.h"
 #include "install/library_selection.h"
+#include "key_press.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
 #include "test_support.h"
@@ -270,6 +272,63 @@ TEST_F(library_page_test, list_change_sets_the_buttons_from_the_ticks)
         EXPECT_EQ(c.all, all_button->value()) << c.ticked;
         EXPECT_EQ(c.none, none_button->value()) << c.ticked;
     }
+}
+
+// By keyboard: Shift+Tab from All gives the list the focus, without a
+// change; Up and Down move the current line and Space ticks it, each through
+// the list's callback, so the selection, the buttons and the details follow
+// as after a click.
+TEST_F(library_page_test, keys_move_the_current_line_and_tick_it)
+{
+    library_list->deselect();
+    // The toolkit's own hand-over of the focus, as on showing the page, goes past it.
+    Fl::e_number = FL_SHOW;
+    EXPECT_FALSE(library_list->take_focus());
+    ASSERT_TRUE(all_button->take_focus());
+    press_key(wizard_window, FL_Tab, FL_SHIFT);
+    ASSERT_EQ(library_list, Fl::focus());
+    EXPECT_EQ(0, library_list->value());
+    EXPECT_EQ(0, none_button->value()) << "the focus alone runs no callback";
+    struct {
+        int key;
+        int current;
+        std::vector<int> ticked;
+    } steps[] = {
+        {FL_Down, 1, {}},      {FL_Down, 2, {}}, {' ', 2, {2}},     {FL_Up, 1, {2}},
+        {FL_Up, 1, {2}},  // nothing above the first line
+        {' ', 1, {1, 2}},      {' ', 1, {2}},
+    };
+    int count = library_list->nitems();
+    ASSERT_GE(count, 2);
+    for (const auto &step : steps) {
+        SCOPED_TRACE("key " + std::to_string(step.key) + " to line " + std::to_string(step.current));
+        press_key(wizard_window, step.key);
+        EXPECT_EQ(step.current, library_list->value());
+        for (int line = 1; line <= count; line++) {
+            bool ticked = std::find(step.ticked.begin(), step.ticked.end(), line) != step.ticked.end();
+            EXPECT_EQ(ticked, library_list->checked(line) != 0) << line;
+            EXPECT_EQ(ticked, library_selected(library_list->text(line))) << line;
+        }
+        EXPECT_STREQ(library_list->text(step.current), name_box->label());
+        EXPECT_EQ(step.ticked.empty() ? 1 : 0, none_button->value());
+    }
+    // Down stops at the last line; Space there ticks it and turns All on
+    // once every line is ticked.
+    for (int i = 0; i < count + 2; i++)
+        press_key(wizard_window, FL_Down);
+    EXPECT_EQ(count, library_list->value());
+    for (int line = 1; line <= count; line++)
+        library_list->checked(line, line != count);
+    press_key(wizard_window, ' ');
+    EXPECT_EQ(count, library_list->nchecked());
+    EXPECT_EQ(1, all_button->value());
+    // With no current line, Space ticks the first.
+    library_list->check_none();
+    library_list->deselect();
+    press_key(wizard_window, ' ');
+    EXPECT_EQ(1, library_list->value());
+    EXPECT_EQ(1, library_list->checked(1));
+    EXPECT_TRUE(library_selected(library_list->text(1)));
 }
 
 // Real clicks through the X server: a click on a line ticks it and makes it

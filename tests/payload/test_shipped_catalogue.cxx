@@ -236,18 +236,27 @@ TEST(ShippedCatalogue, SizesAndNames)
     EXPECT_STREQ("zorvik.exe", payload_names[biggest_at]);
 }
 
-// The tools are Windows console programs that explain their use.
+// The tools are 32-bit Windows console programs, which run on 32- and 64-bit
+// Windows alike, and explain their use.
 TEST(ShippedCatalogue, ToolsAreWindowsProgramsWithAUsageText)
 {
+    auto at = [](const std::string &bytes, size_t offset, int size) {
+        uint32_t value = 0;
+        for (int k = size - 1; k >= 0; k--)
+            value = value << 8 | (uint8_t)bytes[offset + k];
+        return value;
+    };
     for (int i = 0; i <= 5; i++) {
         std::string n = payload_names[i];
         SCOPED_TRACE(n);
         std::string exe = entry_text(n);
         ASSERT_GT(exe.size(), 0x40u);
         EXPECT_EQ("MZ", exe.substr(0, 2));
-        uint32_t pe = (uint8_t)exe[0x3c] | (uint8_t)exe[0x3d] << 8 | (uint8_t)exe[0x3e] << 16 | (uint32_t)(uint8_t)exe[0x3f] << 24;
-        ASSERT_LT(pe + 4, exe.size());
+        uint32_t pe = at(exe, 0x3c, 4);
+        ASSERT_LT(pe + 26, exe.size());
         EXPECT_EQ(std::string("PE\0\0", 4), exe.substr(pe, 4));
+        EXPECT_EQ(0x14cu, at(exe, pe + 4, 2)) << "machine: i386";
+        EXPECT_EQ(0x10bu, at(exe, pe + 24, 2)) << "optional header: PE32";
         std::string usage = "usage: " + n.substr(0, n.size() - 4);
         EXPECT_NE(std::string::npos, exe.find(usage));
     }

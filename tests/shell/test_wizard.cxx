@@ -23,7 +23,11 @@
 #include <FL/Fl_Window.H>
 #include <FL/Fl_Wizard.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
+#include "install/install_run.h"
+#include "install/library_page.h"
+#include "key_press.h"
 #include "payload/catalogue.h"
 #include "shell/pages.h"
 #include "shell/wizard.h"
@@ -109,7 +113,8 @@ bool kind_matches(Fl_Widget *w, kind k)
     case FILE_BROWSER:
         return typeid(*w) == typeid(Fl_File_Browser);
     case CHECK_BROWSER:
-        return typeid(*w) == typeid(Fl_Check_Browser);
+        // The toolkit's check browser, which the keyboard reaches too.
+        return typeid(*w) == typeid(library_browser);
     case PROGRESS:
         return typeid(*w) == typeid(Fl_Progress);
     case TEXT_DISPLAY:
@@ -421,16 +426,136 @@ TEST_F(Wizard, CancelAndDoneEndTheProcessWithStatusZero)
     }
 }
 
-TEST_F(Wizard, ClosingTheWindowEndsTheEventLoopWithZero)
+// The window's close box (which runs the window's callback) and Esc, on a
+// page where no install runs.
+TEST_F(Wizard, ClosingTheWindowOrEscEndsTheEventLoopWithZero)
 {
-    int status = run_in_child([]() {
-        char arg0[] = "zorvikware";
-        char *argv[] = {arg0, nullptr};
-        show_wizard(1, argv);
-        if (main_window_handle == 0)
-            return 4;
-        Fl::add_timeout(0.05, [](void *) { wizard_window->hide(); });
-        return Fl::run();
-    });
-    EXPECT_EQ(status, 0);
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "close box");
+        int status = run_in_child([escape]() {
+            // A connection of its own: the parent's is shared with every child.
+            fl_open_display(XOpenDisplay(nullptr));
+            char arg0[] = "zorvikware";
+            char *argv[] = {arg0, nullptr};
+            show_wizard(1, argv);
+            if (main_window_handle == 0)
+                return 4;
+            Fl::add_timeout(0.05, escape ? [](void *) { press_key(wizard_window, FL_Escape); }
+                                         : [](void *) { wizard_window->do_callback(); });
+            return Fl::run();
+        });
+        EXPECT_EQ(status, 0);
+    }
+}
+
+// What has the keyboard focus, by label or by role.
+std::string focus_name(void)
+{
+    Fl_Widget *w = Fl::focus();
+    if (!w)
+        return "none";
+    if (w == path_choice)
+        return "path choice";
+    if (w == folder_browser)
+        return "folder list";
+    if (w == library_list)
+        return "library list";
+    return w->label() ? w->label() : "?";
+}
+
+TEST_F(Wizard, TabAndShiftTabGoRoundTheControlsOfEachPage)
+{
+    // The driver page in its install state, the folder page on a release.
+    for (Fl_Widget *w : {(Fl_Widget *)driver_back_button, (Fl_Widget *)driver_cancel_button,
+                         (Fl_Widget *)driver_next_button, (Fl_Widget *)skip_driver_button,
+                         (Fl_Widget *)folder_next_button})
+        w->activate();
+    skip_driver_button->show();
+    const struct {
+        int page;
+        std::vector<std::string> order;
+    } pages[] = {
+        {0, {"Next", "Cancel"}},
+        {1, {"Back", "Cancel", "Next", "Skip Driver Install"}},
+        {2, {"path choice", "folder list", "Back", "Cancel", "Next"}},
+        {3, {"library list", "All", "None", "Back", "Cancel", "Next"}},
+        {4, {"Back", "Install", "Cancel"}},
+        {5, {"Done"}},
+    };
+    for (const auto &p : pages) {
+        SCOPED_TRACE("page " + std::to_string(p.page + 1));
+        wizard->value(page(p.page));
+        size_t n = p.order.size();
+        for (int shift : {0, (int)FL_SHIFT}) {
+            // From no focus (as after a page change) twice round.
+            Fl::focus(nullptr);
+            for (size_t k = 0; k < 2 * n + 1; k++) {
+                press_key(wizard_window, FL_Tab, shift);
+                EXPECT_EQ(focus_name(), p.order[shift ? n - 1 - k % n : k % n]) << (shift ? "Shift+Tab " : "Tab ") << k;
+            }
+        }
+    }
+    for (Fl_Widget *w : {(Fl_Widget *)driver_back_button, (Fl_Widget *)driver_cancel_button,
+                         (Fl_Widget *)driver_next_button, (Fl_Widget *)skip_driver_button})
+        w->deactivate();
+    skip_driver_button->hide();
+}
+
+// Enter presses the page's forward button while it is active, whatever has
+// the focus, and nothing while it is not.
+TEST_F(Wizard, EnterPressesTheForwardButtonWhileItIsActive)
+{
+    static Fl_Widget *pressed;
+    const struct {
+        int page;
+        const char *forward;
+    } pages[] = {{0, "Next"}, {1, "Next"}, {2, "Next"}, {3, "Next"}, {4, "Install"}, {5, "Done"}};
+    for (const auto &p : pages) {
+        SCOPED_TRACE("page " + std::to_string(p.page + 1));
+        wizard->value(page(p.page));
+        std::vector<Fl_Button *> buttons;
+        std::vector<std::pair<Fl_Callback *, bool>> saved;
+        Fl_Button *forward = nullptr, *other = nullptr;
+        for (int i = 0; i < page(p.page)->children(); i++) {
+            Fl_Button *b = dynamic_cast<Fl_Button *>(page(p.page)->child(i));
+            if (!b || typeid(*b) != typeid(Fl_Button))
+                continue;
+            buttons.push_back(b);
+            saved.push_back({b->callback(), b->active() != 0});
+            b->callback([](Fl_Widget *w, void *) { pressed = w; });
+            b->activate();
+            if (b->label() && strcmp(b->label(), p.forward) == 0 && b->y() == 323)
+                forward = b;
+            else if (b->visible())
+                other = b;
+        }
+        ASSERT_NE(forward, nullptr);
+        ASSERT_NE(other, nullptr);
+        for (bool active : {true, false}) {
+            if (active)
+                forward->activate();
+            else
+                forward->deactivate();
+            other->take_focus();
+            pressed = nullptr;
+            press_key(wizard_window, FL_Enter);
+            EXPECT_EQ(pressed, active ? forward : nullptr) << (active ? "active" : "inactive");
+        }
+        for (size_t i = 0; i < buttons.size(); i++) {
+            buttons[i]->callback(saved[i].first);
+            if (saved[i].second)
+                buttons[i]->activate();
+            else
+                buttons[i]->deactivate();
+        }
+    }
+}
+
+TEST_F(Wizard, InstallPageStartsWithTheFocusOnInstall)
+{
+    wizard->value(page(3));
+    page(3)->child(13)->take_focus();  // Back, as a click on it leaves it
+    on_next(nullptr, nullptr);
+    EXPECT_EQ(wizard->value(), page(4));
+    EXPECT_EQ(Fl::focus(), install_button);
 }

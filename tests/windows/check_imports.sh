@@ -4,9 +4,17 @@
 # names its DLL (one that Windows ships) and the first Windows release that
 # has it, and that release must be XP SP3 or older. Anything else fails: an
 # import by ordinal, a function or DLL missing from the table, a newer one.
-#   check_imports.sh PROGRAM.exe TABLE
+#   check_imports.sh [--listed-only] PROGRAM.exe TABLE
+# --listed-only judges only the functions that TABLE lists and lets others
+# pass: for the payload's tools, whose own calls the table does not hold but
+# whose static runtimes could bring in the newer ones it names.
 # Exits 77 when the program was not built (no prefix of FLTK, libzip, libpng).
 set -eu
+listed_only=0
+if [ "$1" = --listed-only ]; then
+    listed_only=1
+    shift
+fi
 exe=$1
 table=$2
 [ -f "$exe" ] || { echo "check_imports: SKIPPED: no $exe (scripts/windows-build.sh builds it)"; exit 77; }
@@ -29,7 +37,7 @@ awk '
 [ -s "$work/imports" ] || { echo "check_imports: objdump finds no import in $exe" >&2; exit 1; }
 
 # Releases from old to new; XP SP3 is the last one allowed.
-awk -v releases="2000 xp xp-sp2 xp-sp3 vista 7 8 8.1 10 11" -v last=xp-sp3 '
+awk -v releases="2000 xp xp-sp2 xp-sp3 vista 7 8 8.1 10 11" -v last=xp-sp3 -v listed_only=$listed_only '
     BEGIN {
         n = split(releases, order, " ")
         for (i = 1; i <= n; i++) rank[order[i]] = i
@@ -43,7 +51,7 @@ awk -v releases="2000 xp xp-sp2 xp-sp3 vista 7 8 8.1 10 11" -v last=xp-sp3 '
     {
         key = $1 " " $2
         if ($2 == "#ordinal") { printf "  %s: ordinal %s (not in the table)\n", $1, $3; bad = 1 }
-        else if (!(key in minimum)) { printf "  %s %s: not in the table\n", $1, $2; bad = 1 }
+        else if (!(key in minimum)) { if (listed_only) count++; else { printf "  %s %s: not in the table\n", $1, $2; bad = 1 } }
         else if (rank[minimum[key]] > rank[last]) { printf "  %s %s: needs Windows %s\n", $1, $2, minimum[key]; bad = 1 }
         else count++
     }

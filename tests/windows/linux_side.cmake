@@ -33,6 +33,15 @@ foreach(_arch i686 x86_64)
   set_tests_properties(${_name}_file ${_name}_imports PROPERTIES SKIP_RETURN_CODE 77)
 endforeach()
 
+# The payload's tools run on every Windows that the program runs on: their
+# static runtimes bring in nothing newer than XP SP3 (winpthreads would bring
+# GetTickCount64) of the calls that the table knows.
+foreach(_tool zorvik zorvik_post_compile zorvik_reboot zorvik_restart zorvik_gateway mkdiskimg)
+  add_test(NAME payload_tool_${_tool}_imports
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_imports.sh --listed-only
+                   ${PROJECT_SOURCE_DIR}/payload_files/${_tool}.exe ${CMAKE_CURRENT_SOURCE_DIR}/imports.txt)
+endforeach()
+
 # The real zorvikware.exe driven with clicks under Wine; its screenshots stay
 # in windows-program-run/shots.
 add_executable(picture_on_screen picture_on_screen.cxx)
@@ -41,6 +50,14 @@ add_test(NAME windows_program_under_wine
                  bash ${CMAKE_CURRENT_SOURCE_DIR}/program_wine.sh ${ZW_WINDOWS_PROGRAM} ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/windows-program-run $<TARGET_FILE:picture_on_screen>)
 set_tests_properties(windows_program_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+
+# The same program in a 64-bit Wine prefix that reports Windows 8.1: its
+# driver page and --driver install on a Windows that takes signed drivers only.
+add_test(NAME windows_program_wow64_under_wine
+         COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/with_xvfb.sh
+                 bash ${CMAKE_CURRENT_SOURCE_DIR}/driver_wow64_wine.sh ${ZW_WINDOWS_PROGRAM} ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/windows-program-wow64)
+set_tests_properties(windows_program_wow64_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
 # The Windows program's unattended install under Wine.
 add_test(NAME windows_unattended_under_wine

@@ -1,16 +1,25 @@
 #!/bin/bash
 # Drives the real Windows program under Wine as a user would, on the X server
-# of with_xvfb.sh, in a Wine prefix of its own with two sample Arduino folders
-# in the Wine user's Documents folder:
-#   run 1: every page; Skip Driver Install; the 0022 sample picked on the
-#          folder page; every library line clicked, then None and All;
-#          Install; Done.
+# of with_xvfb.sh, in a 32-bit Wine prefix of its own with two sample Arduino
+# folders in the Wine user's Documents folder. Wine reports Windows 7 for runs
+# 1 and 2 and Windows 10 for run 3:
+#   run 1: every page with clicks; Skip Driver Install; the 0022 sample
+#          picked on the folder page; every library line clicked, then None
+#          and All; Install; Done.
 #   run 2: Next installs the driver; the 1.0-rc1 sample (an older install with
 #          another maker's boards beside ours); no library; Install; Done.
+#   run 3: the keyboard alone: Enter on each page's forward button; the
+#          driver page of Windows 10, whose own driver serves the boards;
+#          Tab and Down to a fresh 0022 sample; Shift+Tab to the library
+#          list, Down and Space tick one library, Tab and Shift+Tab go round
+#          the page back to the list;
+#          Space on Install, where the focus starts; Esc during the install,
+#          which goes on to the final page; Esc there ends the program.
 # Every picture on every page is checked against its PNG on a screenshot,
 # and after each run what landed on disk: the files, lib/pde.jar (unzip -t and
 # each member's bytes), the board list, the INF copy in the temporary folder
-# and, after run 2, in Wine's INF store. The screenshots stay in WORK/shots.
+# and, after run 2, in Wine's INF store, which run 3 leaves as they were. The
+# screenshots stay in WORK/shots.
 #
 # usage: program_wine.sh EXE TOP WORK PICTURE_TOOL
 #   EXE           the 32-bit zorvikware.exe of the full Windows build
@@ -28,41 +37,12 @@ win=
 prog_pid=
 run=
 errors=0
+name="windows program"
 
-say() { echo "windows program${run:+ (run $run)}: $*"; }
-fail() {
-    echo "windows program${run:+ (run $run)}: FAIL: $*" >&2
-    if [ -n "$win" ]; then
-        import -window "$win" "$shots/failure.png" 2>/dev/null &&
-            echo "windows program: window at the failure: $shots/failure.png" >&2
-    fi
-    [ -s "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" | tail -n 20 >&2
-    exit 1
-}
-problem() { echo "windows program${run:+ (run $run)}: $*" >&2; errors=$((errors + 1)); }
-skip() {
-    echo "windows program: SKIPPED: $*" >&2
-    exit 77
-}
-
-cleanup() {
-    [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
-    [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
-    remove_server_folder
-    wait 2>/dev/null
-}
-# Debian's wineserver leaves its socket folder in the temporary folder.
-remove_server_folder() {
-    local name
-    name=$(cat "${WINEPREFIX:-/nonexistent}/wineserver" 2>/dev/null || true)
-    case $name in wine-??????) rm -rf "${TMPDIR:-/tmp}/$name" ;; esac
-}
+. "$top/tests/e2e/e2e_lib.sh"
+. "$top/tests/windows/wine_scene.sh"
 trap cleanup EXIT
-
-[ -f "$exe" ] || skip "no $exe (scripts/windows-build.sh builds it from a prefix of FLTK, libzip and libpng)"
-for tool in wine wineserver; do
-    command -v "$tool" >/dev/null || skip "$tool is missing"
-done
+need_program_and_wine
 for tool in xdotool import convert zip unzip cmp; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
@@ -71,29 +51,12 @@ done
 
 rm -rf "$work"
 mkdir -p "$shots" "$work/home" "$work/cwd" "$work/pam" || fail "cannot make $work"
-. "$top/tests/e2e/e2e_lib.sh"
 
 # ---------------------------------------------------------------- the scene
 
 # A 32-bit Windows, as the 32-bit program meets on XP, Vista or 7 of 32 bits.
-export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all HOME=$work/home
-# No Mono or Gecko install prompts and no menu entries.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-wine wineboot --init >"$work/wineboot.log" 2>&1
-wineserver -w
-[ -d "$WINEPREFIX/drive_c/windows/inf" ] || fail "the Wine prefix was not made: $(cat "$work/wineboot.log")"
-profile=
-for dir in "$WINEPREFIX"/drive_c/users/*; do
-    [ "${dir##*/}" = Public ] || profile=$dir
-done
-[ -n "$profile" ] || fail "no user folder in the Wine prefix"
-# Wine links Documents to the Linux home; a folder of its own keeps the
-# samples inside the Wine drive, where the program's Windows calls find them.
-rm -f "$profile/Documents"
-mkdir -p "$profile/Documents"
-docs=$profile/Documents
-inf_store=$WINEPREFIX/drive_c/windows/inf
+make_prefix win32
+report_release win7
 for release in 0022 1.0-rc1; do
     sh "$top/scripts/make-sample-arduino.sh" "$release" "$docs/arduino-$release" >"$work/sample.log" 2>&1 ||
         fail "make-sample-arduino.sh $release failed: $(cat "$work/sample.log")"
@@ -146,13 +109,6 @@ text_lines() {
             END { if (start >= 0) print top + int((start + y) / 2) }'
 }
 
-start_program() {
-    (cd "$work/cwd" && exec wine "$exe") >"$work/program.log" 2>&1 &
-    prog_pid=$!
-    # Wine may take a while to start, more so on a busy machine.
-    find_window 60
-}
-
 # Picks the sample of release $1 on the folder page. The list holds "../" and
 # the two samples, sorted with numbers by value: arduino-1.0-rc1/ before
 # arduino-0022/.
@@ -197,6 +153,17 @@ click_every_library_line() {
 }
 
 # ------------------------------------------------------------------ a run
+
+# The final page, or a failure: the install run stopped on the install page
+# with its Cancel active.
+final_or_failure() {
+    title_changed && return 0
+    if [ "$title_last" = "$title_before" ] && is_dark $right_label; then
+        shot "run$run-install-failed"
+        fail "the install run stopped on the install page"
+    fi
+    return 1
+}
 
 # run_wizard RUN RELEASE skip|install all|none
 run_wizard() {
@@ -260,14 +227,6 @@ run_wizard() {
     click 305 336
     wait_for "install run to start" 20 "! is_dark $right_label || title_changed"
     shot "run$run-install-running"
-    final_or_failure() {
-        title_changed && return 0
-        if [ "$title_last" = "$title_before" ] && is_dark $right_label; then
-            shot "run$run-install-failed"
-            fail "the install run stopped on the install page"
-        fi
-        return 1
-    }
     wait_for "final page" 180 final_or_failure
     sleep 0.3
     grab
@@ -284,6 +243,74 @@ run_wizard() {
     say "ended with status 0"
 }
 
+# Presses keys (xdotool's names) one after another, as a user types them.
+keys() {
+    local key
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.3
+    done
+}
+
+# run_keyboard RUN LINE: the wizard by keyboard alone, into the 0022 sample,
+# ticking library line LINE; the driver page as Windows 10 shows it.
+run_keyboard() {
+    run=$1
+    local line=$2 k lines y box unticked ticked
+    start_program
+    xdotool windowfocus --sync "$win" || fail "the window takes no keyboard focus"
+    wait_for "welcome page" 60 "is_dark $middle_label && is_dark $right_label && is_clear $back_label"
+    remember_title
+    keys Return
+    next_page "driver page" 20
+    # The system's own driver: Next goes on; nothing to install, skip or update.
+    wait_for "driver check result" 60 "is_dark $middle_label && is_dark $back_label && is_clear $skip_label && is_clear $update_label"
+    shot "run$run-driver-page-windows-10"
+    keys Return
+    next_page "folder page" 20
+    # From the path choice to the folder list, whose lines Down selects:
+    # "../", then arduino-1.0-rc1/, then arduino-0022/.
+    keys Tab Down Down Down
+    wait_for "active folder Next" 10 "is_dark $middle_label"
+    shot "run$run-folder-picked"
+    keys Return
+    next_page "library page" 20
+    shot "run$run-library-page"
+    mapfile -t lines < <(text_lines $list_area)
+    [ "${#lines[@]}" -ge "$line" ] || fail "the library list shows ${#lines[@]} lines"
+    y=${lines[$((line - 1))]}
+    box="22 $((y - 4)) 9 9"
+    unticked=$(signature $box)
+    # All has the focus, as when the page is shown with a click; Shift+Tab
+    # goes back to the list, the page's first control.
+    keys shift+Tab
+    for ((k = 0; k < line; k++)); do keys Down; done
+    keys space
+    wait_for "library line $line ticked" 5 "[ \"\$(signature $box)\" != \"$unticked\" ]"
+    ticked=$(signature $box)
+    # Round the page's six controls (list, All, None, Back, Cancel, Next)
+    # back to the list both ways: Space unticks the line, then ticks it again.
+    keys Tab Tab Tab Tab Tab Tab space
+    wait_for "Tab round to the list" 5 "[ \"\$(signature $box)\" = \"$unticked\" ]"
+    keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
+    wait_for "Shift+Tab round to the list" 5 "[ \"\$(signature $box)\" = \"$ticked\" ]"
+    shot "run$run-library-ticked"
+    keys Return
+    next_page "install page" 20
+    shot "run$run-install-page"
+    # The focus starts on Install: Space installs. Esc while it runs (which
+    # takes more than a second of pauses alone) changes nothing.
+    keys space Escape
+    wait_for "install run to start" 20 "! is_dark $right_label || title_changed"
+    shot "run$run-install-running"
+    wait_for "final page" 180 final_or_failure
+    shot "run$run-final-page"
+    keys Escape
+    wait_for_done
+    wineserver -w
+    say "ended with status 0"
+}
+
 # The INF copies in the Wine user's temporary folder.
 check_inf_copy() {
     local copies
@@ -292,15 +319,6 @@ check_inf_copy() {
     cmp -s "$payload/cdc_acm_class.inf" "$copies" || problem "the INF copy $copies is not the payload's INF"
     case $copies in */Temp/*) ;; *) problem "the INF copy $copies is not in a temporary folder" ;; esac
 }
-# How many files of Wine's INF store are the payload's INF.
-inf_in_store() {
-    local n=0 f
-    for f in "$inf_store"/*; do
-        cmp -s "$f" "$payload/cdc_acm_class.inf" && n=$((n + 1))
-    done
-    echo "$n"
-}
-
 # ------------------------------------------------------------------ run 1
 
 make_older_install "$docs/arduino-0022" 0022 "$list" "$work"
@@ -327,7 +345,25 @@ check_inf_copy
 snapshot "$docs/arduino-0022" | cmp -s - "$work/other-before.txt" || problem "run 2 changed the 0022 sample"
 [ "$errors" -eq 0 ] || fail "$errors problems after run 2"
 
+# ------------------------------------------------------------------ run 3
+
+library=${libraries[1]}
+rm -rf "$docs/arduino-0022"
+sh "$top/scripts/make-sample-arduino.sh" 0022 "$docs/arduino-0022" >"$work/sample.log" 2>&1 ||
+    fail "make-sample-arduino.sh 0022 failed: $(cat "$work/sample.log")"
+make_older_install "$docs/arduino-0022" 0022 "$list" "$work"
+snapshot "$docs/arduino-1.0-rc1" >"$work/other-before.txt"
+report_release win10
+snapshot "$inf_store" >"$work/store-before.txt"
+find "$profile" -name cdc_acm_class.inf -type f -delete
+run_keyboard 3 2
+check_installed "$docs/arduino-0022" 0022 "|$library" "$top" "$work" ""
+snapshot "$inf_store" | cmp -s - "$work/store-before.txt" || problem "run 3 changed Wine's INF store"
+[ -z "$(find "$profile" -name cdc_acm_class.inf)" ] || problem "run 3 wrote an INF copy"
+snapshot "$docs/arduino-1.0-rc1" | cmp -s - "$work/other-before.txt" || problem "run 3 changed the 1.0-rc1 sample"
+[ "$errors" -eq 0 ] || fail "$errors problems after run 3"
+
 run=
-say "both runs passed; pictures checked:"
+say "all three runs passed; pictures checked:"
 cut -f1,2 "$work/pictures.txt" | sed 's/^/  /'
 say "screenshots in $shots"

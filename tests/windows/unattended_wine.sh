@@ -3,9 +3,9 @@
 # prompt from a batch file as a lab's set-up script would run it: --list and
 # --install (written the Windows way, with "/") into a sample Arduino folder
 # on the Wine drive, every file on disk checked against the payload, the
-# driver install, and the exit statuses of refused command lines. Then the
-# same program started in a console window of its own (on a private X
-# server), where it must join that console to print.
+# installed tools run, the driver install, and the exit statuses of refused
+# command lines. Then the same program started in a console window of its
+# own (on a private X server), where it must join that console to print.
 #
 # usage: unattended_wine.sh EXE TOP WORK
 #   EXE   a built 32-bit zorvikware.exe (run in a 32-bit Wine prefix)
@@ -40,6 +40,8 @@ mkdir -p "$work" || fail "cannot make $work"
 prefix=$work/prefix
 wine_run() { ZW_WINE_ARCH=win32 sh "$top/tests/windows/wine_run.sh" "$prefix" "$@"; }
 wine_run --init || fail "no Wine prefix"
+# Windows 7, whatever this Wine's default: the driver goes into the INF store.
+wine_run --version win7 || fail "Wine does not report Windows 7"
 drive=$prefix/drive_c
 mkdir -p "$drive/lab" && cp "$exe" "$drive/lab/zorvikware.exe" || fail "cannot copy $exe"
 # A folder name with a space, as "Program Files" has.
@@ -125,6 +127,23 @@ program "/verify \"$win_folder\" /libraries none"
 [ "$(head -n 1 "$work/out")" = "different  lib/keywords.txt" ] || fail "/verify names: $(head -n 1 "$work/out")"
 cp "$payload/0022/keywords.txt" "$folder/lib/keywords.txt"
 
+# The installed tools, 32-bit programs, run here: each explains its use when
+# given an option it does not know, with exit status 2.
+tools="zorvik zorvik_post_compile zorvik_reboot zorvik_restart zorvik_gateway mkdiskimg"
+{
+    printf '@echo off\r\ncd /d "%s\\hardware\\tools\\avr\\bin"\r\n' "$win_folder"
+    for tool in $tools; do
+        printf '%s.exe -?\r\necho status %s %%ERRORLEVEL%%\r\n' "$tool" "$tool"
+    done
+} >"$drive/lab/tools.bat"
+wine_run cmd /c 'C:\lab\tools.bat' >"$work/out.raw" 2>"$work/err.raw"
+tr -d '\r' <"$work/out.raw" >"$work/out"
+tr -d '\r' <"$work/err.raw" >"$work/err"
+for tool in $tools; do
+    grep -qx "status $tool 2" "$work/out" || fail "the installed $tool.exe did not end with status 2"
+    grep -q "^usage: $tool " "$work/out" "$work/err" || fail "the installed $tool.exe printed no usage"
+done
+
 # The driver, as Next on the driver page installs it (Wine's user is an
 # administrator); quiet, so nothing but the exit status.
 program "/install \"$win_folder\" /libraries none /driver install /quiet"
@@ -132,6 +151,22 @@ program "/install \"$win_folder\" /libraries none /driver install /quiet"
 [ -s "$work/out" ] || [ -s "$work/err" ] && fail "--quiet printed something"
 cmp -s "$payload/cdc_acm_class.inf" "$drive/windows/inf/cdc_acm_class.inf" ||
     fail "the driver INF is not in the system's INF folder"
+
+# From Windows 10 on the system's own driver serves the boards: the driver
+# step says so and succeeds, and writes neither into the INF store nor an
+# INF copy.
+wine_run --version win10 || fail "Wine does not report Windows 10"
+find "$drive/users" -name cdc_acm_class.inf -type f -delete
+store_before=$(snapshot "$drive/windows/inf")
+program "/install \"$win_folder\" /libraries none /driver install"
+[ "$status" = 0 ] || fail "--driver install on Windows 10 ended with $status"
+[ "$(head -n 3 "$work/out")" = "The USB Serial driver comes with Windows.
+
+From Windows 10 on, Windows sets it up by itself when a Zorvik board is plugged in, so there is nothing to install." ] ||
+    fail "--driver install on Windows 10 did not say that the system's driver serves the boards"
+[ -s "$work/err" ] && fail "--driver install on Windows 10 printed errors"
+[ "$(snapshot "$drive/windows/inf")" = "$store_before" ] || fail "--driver install on Windows 10 changed the INF store"
+[ -z "$(find "$drive/users" -name cdc_acm_class.inf)" ] || fail "--driver install on Windows 10 wrote an INF copy"
 
 # ---------------------------------------------------------------- refusals
 before=$(snapshot "$folder")

@@ -2,6 +2,9 @@
 # Runs a Windows console program under Wine, headless, in a private prefix.
 #   wine_run.sh <prefix folder> --init            makes the prefix
 #   wine_run.sh <prefix folder> <program.exe> ...  runs the program, exits with its status
+#   wine_run.sh <prefix folder> --version V [<program.exe> ...]
+#                                                  the same with Wine reporting release V
+#                                                  (winxp, win7, win10, ...) from then on
 # Waits for the prefix's wineserver to end, so nothing of Wine outlives the step.
 set -u
 prefix=$1
@@ -54,6 +57,17 @@ if [ "${1:-}" = --init ]; then
     exit 0
 fi
 
+if [ "${1:-}" = --version ]; then
+    # winecfg sets what RtlGetVersion and the registry's CurrentVersion give
+    # (the registry's Version value alone changes only the first). Without a
+    # display, and ended before the program starts, so that the program does
+    # not meet a desktop process that has none.
+    wine winecfg -v "$2" >/dev/null 2>&1 || { echo "wine_run: winecfg -v $2 failed" >&2; exit 1; }
+    wineserver -w
+    remove_server_folder
+    shift 2
+    [ $# -gt 0 ] || exit 0
+fi
 wine "$@"
 status=$?
 wineserver -w
