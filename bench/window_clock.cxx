@@ -71,20 +71,9 @@ void click(const char *window, const char *x, const char *y)
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Clicks and waits for the rectangle to change: the status of main.
+int time_click(Display *display, char **argv, int argc)
 {
-    if (argc != 8 && argc != 9) {
-        fprintf(stderr, "usage: window_clock WINDOW CX CY RX RY RW RH [RETRY]\n");
-        return 2;
-    }
-    Display *display = XOpenDisplay(NULL);
-    if (!display) {
-        fprintf(stderr, "window_clock: no X server (DISPLAY)\n");
-        return 1;
-    }
-    XSetErrorHandler(on_x_error);
     Window window = (Window)strtoul(argv[1], NULL, 0);
     int x = atoi(argv[4]), y = atoi(argv[5]), w = atoi(argv[6]), h = atoi(argv[7]);
     double retry = argc == 9 ? atof(argv[8]) : 0;
@@ -112,4 +101,23 @@ int main(int argc, char **argv)
     }
     printf("%.6f\n", now() - start);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 8 && argc != 9) {
+        fprintf(stderr, "usage: window_clock WINDOW CX CY RX RY RW RH [RETRY]\n");
+        return 2;
+    }
+    Display *display = XOpenDisplay(NULL);
+    if (!display) {
+        fprintf(stderr, "window_clock: no X server (DISPLAY)\n");
+        return 1;
+    }
+    XSetErrorHandler(on_x_error);
+    int status = time_click(display, argv, argc);
+    XCloseDisplay(display);
+    return status;
 }
