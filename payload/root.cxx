@@ -596,6 +596,12 @@ static int walk_name(struct root *r, const char *name, final_links links, struct
     return ROOT_OK;  // the link itself, in its folder
 }
 
+// A name's walk below the root of a call: ROOT_NO_ROOT when that did not open.
+static int walk_in(root_use &use, const char *name, final_links links, struct name_walk *w)
+{
+    return use.get() ? walk_name(use.get(), name, links, w) : ROOT_NO_ROOT;
+}
+
 // Follows the last component's links from a walk of its folder that holds
 // every level (so that ".." in a target goes where it should); on success w
 // names the final target, else w is left at the link.
@@ -999,11 +1005,8 @@ int root_file_identity(const char *root, const char *name, struct file_identity 
 {
     memset(out, 0, sizeof *out);
     root_use use(root);
-    struct root *r = use.get();
-    if (!r)
-        return ROOT_NO_ROOT;
     struct name_walk w;
-    int walked = walk_name(r, name, FINAL_FOLLOW, &w);
+    int walked = walk_in(use, name, FINAL_FOLLOW, &w);
     if (walked != ROOT_OK)
         return walked;
     int status = w.node.kind == NODE_FILE ? ROOT_OK : w.node.kind == NODE_NONE ? ROOT_MISSING : ROOT_NOT_REGULAR;
@@ -1018,11 +1021,8 @@ int root_file_identity(const char *root, const char *name, struct file_identity 
 int root_kind_of(const char *root, const char *name)
 {
     root_use use(root);
-    struct root *r = use.get();
-    if (!r)
-        return ROOT_NO_ROOT;
     struct name_walk w;
-    int walked = walk_name(r, name, FINAL_FOLLOW, &w);
+    int walked = walk_in(use, name, FINAL_FOLLOW, &w);
     if (walked == ROOT_MISSING)
         return KIND_NONE;
     if (walked != ROOT_OK)
@@ -1056,13 +1056,11 @@ int root_write_file(const char *root, const char *name, const void *bytes, size_
 {
     *failed = STEP_OPEN;
     root_use use(root);
-    struct root *r = use.get();
-    if (!r)
-        return ROOT_NO_ROOT;
     struct name_walk w;
-    int walked = walk_name(r, name, FINAL_FOLLOW_OR_KEEP, &w);
+    int walked = walk_in(use, name, FINAL_FOLLOW_OR_KEEP, &w);
     if (walked != ROOT_OK)
         return walked;
+    struct root *r = use.get();
     struct node_info old = w.node;
     int status = ROOT_OK;
     if (old.kind == NODE_FOLDER || w.name[0] == '\0')
@@ -1149,11 +1147,8 @@ int root_read_file(const char *root, const char *name, struct file_bytes *out)
 {
     memset(out, 0, sizeof *out);
     root_use use(root);
-    struct root *r = use.get();
-    if (!r)
-        return ROOT_NO_ROOT;
     struct name_walk w;
-    int walked = walk_name(r, name, FINAL_FOLLOW, &w);
+    int walked = walk_in(use, name, FINAL_FOLLOW, &w);
     if (walked != ROOT_OK)
         return walked;
     node_kind kind = w.node.kind;
@@ -1196,11 +1191,8 @@ void free_file_bytes(struct file_bytes *file)
 bool root_file_opens(const char *root, const char *name)
 {
     root_use use(root);
-    struct root *r = use.get();
-    if (!r)
-        return false;
     struct name_walk w;
-    if (walk_name(r, name, FINAL_FOLLOW, &w) != ROOT_OK)
+    if (walk_in(use, name, FINAL_FOLLOW, &w) != ROOT_OK)
         return false;
     fs_handle file = w.node.kind == NODE_FILE ? file_ops.open_at(walked_folder(&w), w.name, OPEN_READ, 0)
                                               : NO_HANDLE;
@@ -1214,12 +1206,8 @@ bool root_file_opens(const char *root, const char *name)
 FILE *root_open_stream(const char *root, const char *name, int *status)
 {
     root_use use(root);
-    struct root *r = use.get();
-    *status = ROOT_NO_ROOT;
-    if (!r)
-        return NULL;
     struct name_walk w;
-    *status = walk_name(r, name, FINAL_FOLLOW, &w);
+    *status = walk_in(use, name, FINAL_FOLLOW, &w);
     if (*status != ROOT_OK)
         return NULL;
     node_kind kind = w.node.kind;
@@ -1250,11 +1238,8 @@ FILE *root_open_stream(const char *root, const char *name, int *status)
 int root_remove_file(const char *root, const char *name)
 {
     root_use use(root);
-    struct root *r = use.get();
-    if (!r)
-        return ROOT_NO_ROOT;
     struct name_walk w;
-    int walked = walk_name(r, name, FINAL_KEEP, &w);
+    int walked = walk_in(use, name, FINAL_KEEP, &w);
     if (walked != ROOT_OK)
         return walked;
     int status = ROOT_OK;
@@ -1263,7 +1248,7 @@ int root_remove_file(const char *root, const char *name)
     else if (file_ops.remove_at(walked_folder(&w), w.name) != 0)
         status = ROOT_FAILED;
     else
-        r->wrote = true;
+        use.get()->wrote = true;
     end_name_walk(&w);
     return status;
 }

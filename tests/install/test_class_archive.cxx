@@ -43,6 +43,24 @@ struct ClassArchiveTest : ::testing::Test {
     {
         return run_command("unzip -p " + shell_quote(jar) + " " + shell_quote(member));
     }
+    // The user's archive: mode 0640 and, as root, another user's.
+    void give_jar_away()
+    {
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(jar.c_str(), 1234, 1235), 0);
+        }
+        ASSERT_EQ(chmod(jar.c_str(), 0640), 0);
+    }
+    void expect_jar_kept_mode_and_owner()
+    {
+        struct stat st;
+        ASSERT_EQ(stat(jar.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        if (geteuid() == 0) {
+            EXPECT_EQ(st.st_uid, 1234u);
+            EXPECT_EQ(st.st_gid, 1235u);
+        }
+    }
 };
 
 std::vector<std::string> lines_of(const std::string &text)
@@ -177,22 +195,12 @@ TEST_F(ClassArchiveTest, KeepsModeAndOwnerAndRemovesOnlyOurLeftovers)
     ASSERT_EQ(chmod(ours.c_str(), 0600), 0);
     write_file(foreign, "the user's copy\n");
     ASSERT_EQ(chmod(foreign.c_str(), 0600), 0);
-    bool as_root = geteuid() == 0;
-    if (as_root) {
-        ASSERT_EQ(chown(jar.c_str(), 1234, 1235), 0);
-    }
-    ASSERT_EQ(chmod(jar.c_str(), 0640), 0);
+    give_jar_away();
     ASSERT_EQ(patch("processing/app/Base.class"), 0) << failure_message();
     EXPECT_EQ(member_bytes("processing/app/Base.class"), entry_bytes("0022/WINDOWS/processing/app/Base.class"));
     EXPECT_FALSE(file_exists(ours));
     EXPECT_EQ(read_file(foreign), "the user's copy\n");
-    struct stat st;
-    ASSERT_EQ(stat(jar.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    if (as_root) {
-        EXPECT_EQ(st.st_uid, 1234u);
-        EXPECT_EQ(st.st_gid, 1235u);
-    }
+    expect_jar_kept_mode_and_owner();
     EXPECT_EQ(read_file(complete), whole);
     EXPECT_EQ(run_command("ls " + shell_quote(dir / "lib")), "pde.jar\npde.jar.backup\npde.jar.copy01\n");
 }
@@ -209,11 +217,7 @@ TEST_F(ClassArchiveTest, CommitsOfARunNeverWriteIntoTheUsersArchive)
     for (bool swaps : {true, false}) {
         SCOPED_TRACE(swaps ? "names swapped" : "renamed");
         make_jar();
-        const bool as_root = geteuid() == 0;
-        if (as_root) {
-            ASSERT_EQ(chown(jar.c_str(), 1234, 1235), 0);
-        }
-        ASSERT_EQ(chmod(jar.c_str(), 0640), 0);
+        give_jar_away();
         const std::string before = read_file(jar);
         int held_open = open(jar.c_str(), O_RDONLY);
         ASSERT_GE(held_open, 0);
@@ -240,12 +244,6 @@ TEST_F(ClassArchiveTest, CommitsOfARunNeverWriteIntoTheUsersArchive)
             EXPECT_EQ(member_bytes(member), entry_bytes(std::string("0022/WINDOWS/") + member)) << member;
         EXPECT_EQ(member_bytes("processing/app/debug/compiler.class"), old_compiler);
         // Every version took the user's archive's mode and owner.
-        struct stat st;
-        ASSERT_EQ(stat(jar.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0640u);
-        if (as_root) {
-            EXPECT_EQ(st.st_uid, 1234u);
-            EXPECT_EQ(st.st_gid, 1235u);
-        }
+        expect_jar_kept_mode_and_owner();
     }
 }
