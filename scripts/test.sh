@@ -14,7 +14,7 @@ run_ctest() {
     if [ -n "$DISPLAY" ]; then
         ctest --parallel "$(nproc)" "$@"
     else
-        xvfb-run -a -s "-screen 0 1024x768x24" ctest --parallel "$(nproc)" "$@"
+        xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --parallel "$(nproc)" "$@"
     fi
 }
 
