@@ -89,6 +89,16 @@ int failed(int error)
     return -1;
 }
 
+// A call that fails as the fault says: not at all, before its work or after it.
+template <typename Call> int fault_or_call(const std::string &what, Call call, int error = EIO)
+{
+    if (!faulted(what))
+        return call();
+    if (fault == FAIL_AFTER)
+        call();
+    return failed(error);
+}
+
 fs_handle counted_open_root(const char *path)
 {
     if (!faulted(std::string("open_root ") + path))
@@ -137,11 +147,8 @@ fs_handle counted_open_at(fs_handle folder, const char *name, open_as how, unsig
 
 int counted_stat_at(fs_handle folder, const char *name, struct node_info *out)
 {
-    if (!faulted("stat_at " + name_of(folder) + "/" + name))
-        return real_file_ops.stat_at(folder, name, out);
-    if (fault == FAIL_AFTER)
-        real_file_ops.stat_at(folder, name, out);
-    return failed(EIO);
+    return fault_or_call("stat_at " + name_of(folder) + "/" + name,
+                         [&] { return real_file_ops.stat_at(folder, name, out); });
 }
 
 int counted_stat_handle(fs_handle handle, struct node_info *out)
@@ -160,38 +167,26 @@ long counted_read_link_at(fs_handle folder, const char *name, char *out, size_t 
 
 int counted_make_folder_at(fs_handle folder, const char *name)
 {
-    if (!faulted("make_folder_at " + name_of(folder) + "/" + name))
-        return real_file_ops.make_folder_at(folder, name);
-    if (fault == FAIL_AFTER)
-        real_file_ops.make_folder_at(folder, name);
-    return failed(EIO);
+    return fault_or_call("make_folder_at " + name_of(folder) + "/" + name,
+                         [&] { return real_file_ops.make_folder_at(folder, name); });
 }
 
 int counted_rename_at(fs_handle folder, const char *from, const char *to)
 {
-    if (!faulted("rename_at " + name_of(folder) + "/" + from))
-        return real_file_ops.rename_at(folder, from, to);
-    if (fault == FAIL_AFTER)
-        real_file_ops.rename_at(folder, from, to);
-    return failed(EIO);
+    return fault_or_call("rename_at " + name_of(folder) + "/" + from,
+                         [&] { return real_file_ops.rename_at(folder, from, to); });
 }
 
 int counted_exchange_at(fs_handle folder, const char *a, const char *b)
 {
-    if (!faulted("exchange_at " + name_of(folder) + "/" + a))
-        return real_file_ops.exchange_at(folder, a, b);
-    if (fault == FAIL_AFTER)
-        real_file_ops.exchange_at(folder, a, b);
-    return failed(EIO);
+    return fault_or_call("exchange_at " + name_of(folder) + "/" + a,
+                         [&] { return real_file_ops.exchange_at(folder, a, b); });
 }
 
 int counted_remove_at(fs_handle folder, const char *name)
 {
-    if (!faulted("remove_at " + name_of(folder) + "/" + name))
-        return real_file_ops.remove_at(folder, name);
-    if (fault == FAIL_AFTER)
-        real_file_ops.remove_at(folder, name);
-    return failed(EIO);
+    return fault_or_call("remove_at " + name_of(folder) + "/" + name,
+                         [&] { return real_file_ops.remove_at(folder, name); });
 }
 
 bool counted_may_write_at(fs_handle folder, const char *name)
@@ -204,11 +199,7 @@ bool counted_may_write_at(fs_handle folder, const char *name)
 
 int counted_list_at(fs_handle folder, void (*each)(const char *name, void *data), void *data)
 {
-    if (!faulted("list_at " + name_of(folder)))
-        return real_file_ops.list_at(folder, each, data);
-    if (fault == FAIL_AFTER)
-        real_file_ops.list_at(folder, each, data);
-    return failed(EIO);
+    return fault_or_call("list_at " + name_of(folder), [&] { return real_file_ops.list_at(folder, each, data); });
 }
 
 long counted_read(fs_handle file, void *bytes, size_t size)
@@ -227,38 +218,23 @@ long counted_write(fs_handle file, const void *bytes, size_t size)
 
 int counted_set_size(fs_handle file, uint64_t size)
 {
-    if (!faulted("set_size " + name_of(file)))
-        return real_file_ops.set_size(file, size);
-    if (fault == FAIL_AFTER)
-        real_file_ops.set_size(file, size);
-    return failed(EIO);
+    return fault_or_call("set_size " + name_of(file), [&] { return real_file_ops.set_size(file, size); });
 }
 
 int counted_sync(fs_handle file)
 {
-    if (!faulted("sync " + name_of(file)))
-        return real_file_ops.sync(file);
-    if (fault == FAIL_AFTER)
-        real_file_ops.sync(file);
-    return failed(EIO);
+    return fault_or_call("sync " + name_of(file), [&] { return real_file_ops.sync(file); });
 }
 
 int counted_set_mode(fs_handle file, unsigned mode)
 {
-    if (!faulted("set_mode " + name_of(file)))
-        return real_file_ops.set_mode(file, mode);
-    if (fault == FAIL_AFTER)
-        real_file_ops.set_mode(file, mode);
-    return failed(EPERM);
+    return fault_or_call("set_mode " + name_of(file), [&] { return real_file_ops.set_mode(file, mode); }, EPERM);
 }
 
 int counted_set_owner(fs_handle file, long owner, long group)
 {
-    if (!faulted("set_owner " + name_of(file)))
-        return real_file_ops.set_owner(file, owner, group);
-    if (fault == FAIL_AFTER)
-        real_file_ops.set_owner(file, owner, group);
-    return failed(EPERM);
+    return fault_or_call("set_owner " + name_of(file),
+                         [&] { return real_file_ops.set_owner(file, owner, group); }, EPERM);
 }
 
 int counted_close(fs_handle handle)
@@ -275,11 +251,7 @@ int counted_close(fs_handle handle)
 
 int counted_sync_all(fs_handle folder)
 {
-    if (!faulted("sync_all " + name_of(folder)))
-        return real_file_ops.sync_all(folder);
-    if (fault == FAIL_AFTER)
-        real_file_ops.sync_all(folder);
-    return failed(EIO);
+    return fault_or_call("sync_all " + name_of(folder), [&] { return real_file_ops.sync_all(folder); });
 }
 
 const struct file_ops counted_file_ops = {
