@@ -160,6 +160,26 @@ int failing_sync(fs_handle)
 {
     return -1;
 }
+// A folder that cannot be read to its end.
+int failing_list(fs_handle, void (*)(const char *, void *), void *)
+{
+    errno = EIO;
+    return -1;
+}
+// The file opens, but the system cannot tell of it.
+int failing_stat_handle(fs_handle, struct node_info *)
+{
+    errno = EIO;
+    return -1;
+}
+fs_handle failing_read_open(fs_handle folder, const char *name, open_as how, unsigned mode)
+{
+    if (how == OPEN_READ) {
+        errno = EIO;
+        return NO_HANDLE;
+    }
+    return real_file_ops.open_at(folder, name, how, mode);
+}
 
 // What a merge left beside the list besides the list itself.
 std::vector<std::string> leftovers(const std::string &folder)
@@ -196,6 +216,9 @@ TEST_F(BoardListTest, FailedWriteLeavesTheOldListWhole)
          "Error closing file \"hardware/zorvik/boards.txt\"."},
         {"rename fails", [] { file_ops.rename_at = failing_rename; },
          "Unable to write \"hardware/zorvik/boards.txt\"."},
+        // What killed runs left cannot be looked for: no write goes on blind.
+        {"the folder cannot be listed", [] { file_ops.list_at = failing_list; },
+         "Unable to write \"hardware/zorvik/boards.txt\"."},
     };
     for (const auto &c : cases) {
         put_list(old_text);
@@ -214,6 +237,29 @@ TEST_F(BoardListTest, FailedWriteLeavesTheOldListWhole)
         file_ops = real_file_ops;
         EXPECT_FALSE(file_exists(list_path)) << c.what;
         EXPECT_EQ(leftovers(dir / "hardware/zorvik/"), std::vector<std::string>()) << c.what;
+    }
+}
+
+// A read that the system refuses is the read's failure, never a kind of file
+// or a short read.
+TEST_F(BoardListTest, ReadFailuresAreNamedAsTheyAre)
+{
+    const std::string old_text = "other.name=Other\n";
+    struct {
+        const char *what;
+        void (*fault)();
+    } cases[] = {
+        {"the open fails", [] { file_ops.open_at = failing_read_open; }},
+        {"the opened file cannot be told of", [] { file_ops.stat_handle = failing_stat_handle; }},
+    };
+    for (const auto &c : cases) {
+        put_list(old_text);
+        opened_root folder(dir.path());
+        c.fault();
+        EXPECT_EQ(merge_board_list(folder, entry("0022/boards.txt")), -1) << c.what;
+        file_ops = real_file_ops;
+        EXPECT_STREQ(failure_message(), "Unable to read \"hardware/zorvik/boards.txt\".") << c.what;
+        EXPECT_EQ(read_file(list_path), old_text) << c.what;
     }
 }
 
