@@ -147,13 +147,20 @@ static size_t top_length(const char *path)
 #endif
 }
 
+// The root's real path ("/" separators, no final one), asked once; NULL
+// where the system cannot tell.
+static const char *real_path_of(struct root *r)
+{
+    if (r->real_known == 0)
+        r->real_known = file_ops.real_path(r->handle, r->real, sizeof r->real) ? 1 : -1;
+    return r->real_known > 0 ? r->real : NULL;
+}
+
 // The part of an absolute link target below the root: "" for the root itself,
 // NULL when it lies outside or the root's own real path is not known.
 static const char *inside_part(struct root *r, const char *target)
 {
-    if (r->real_known == 0)
-        r->real_known = file_ops.real_path(r->handle, r->real, sizeof r->real) ? 1 : -1;
-    if (r->real_known < 0)
+    if (!real_path_of(r))
         return NULL;
     size_t length = strlen(r->real);
     // The file system's own top is "/" (or "C:/"): everything lies in it.
@@ -387,26 +394,19 @@ static int shortcut(struct root *r, struct walk *w, const struct parts *p, int f
 
 static int make_folder(struct root *r, fs_handle in, const char *name);
 
-// Follows the link at part i, whose target is target: a relative one goes on
-// from the link's folder (*restart false), an absolute one that lies inside
-// from the root, and one that leads out (WALK_OUTSIDE) from the file
-// system's top.
-static int follow(struct root *r, struct walk *w, struct parts *p, int i, const char *target, unsigned flags,
-                  bool *restart)
+// The walk leaves the root (WALK_OUTSIDE) to look where absolute leads: it
+// starts over from the file system's top, with the parts of absolute before
+// parts keep_from.. of the walk's.
+static int leave_root(struct root *r, struct walk *w, struct parts *p, const char *absolute, int keep_from,
+                      unsigned short ends)
 {
-    size_t top = top_length(target);
-    *restart = top > 0;
-    if (top == 0)
-        return splice(p, i, target, true) ? ROOT_OK : ROOT_FAILED;
-    const char *below = w->outside ? NULL : inside_part(r, target);
-    if (below)
-        return splice(p, i, below, false) ? ROOT_OK : ROOT_FAILED;
-    if (!(flags & WALK_OUTSIDE))
-        return ROOT_OUTSIDE;
+    size_t top = top_length(absolute);
     char top_path[TARGET_SIZE];
-    snprintf(top_path, sizeof top_path, "%.*s", (int)top, target);
-    if (!splice(p, i, target + top, false))
+    struct parts from_top;
+    memset(&from_top, 0, sizeof from_top);
+    if (!add_parts(&from_top, absolute + top, ends, false, true) || !copy_parts(&from_top, p, keep_from, p->count))
         return ROOT_FAILED;
+    snprintf(top_path, sizeof top_path, "%.*s", (int)top, absolute);
     fs_handle opened = file_ops.open_root(top_path);
     if (opened == NO_HANDLE)
         return ROOT_FAILED;
@@ -415,13 +415,32 @@ static int follow(struct root *r, struct walk *w, struct parts *p, int i, const 
         file_ops.close(w->top);
     w->top = opened;
     w->outside = true;
+    *p = from_top;
     return ROOT_OK;
 }
 
-// ".." at part i, count of them in a row, after i real folders: they go with
-// as many folders before them, and the walk starts over. Above the root the
-// walk leaves it (WALK_OUTSIDE) for the real path of the root; above the
-// file system's top it stays there.
+// Follows the link at part i, whose target is target: a relative one goes on
+// from the link's folder (*restart false), an absolute one that lies inside
+// from the root, and one that leads out (WALK_OUTSIDE) from the file
+// system's top.
+static int follow(struct root *r, struct walk *w, struct parts *p, int i, const char *target, unsigned flags,
+                  bool *restart)
+{
+    *restart = top_length(target) > 0;
+    if (!*restart)
+        return splice(p, i, target, true) ? ROOT_OK : ROOT_FAILED;
+    const char *below = w->outside ? NULL : inside_part(r, target);
+    if (below)
+        return splice(p, i, below, false) ? ROOT_OK : ROOT_FAILED;
+    if (!(flags & WALK_OUTSIDE))
+        return ROOT_OUTSIDE;
+    return leave_root(r, w, p, target, i + 1, p->ends[i]);
+}
+
+// The ".." at part i, and any right after it, after i folders: each goes
+// with a folder before it, and the walk starts over. One that climbs above
+// the root leaves it (WALK_OUTSIDE) for the root's real path; one above the
+// file system's top stays there.
 static int climb(struct root *r, struct walk *w, struct parts *p, int i, unsigned flags)
 {
     int count = 0;
@@ -429,31 +448,12 @@ static int climb(struct root *r, struct walk *w, struct parts *p, int i, unsigne
         count++;
     int above = count - i;
     if (above > 0 && !w->outside) {
-        if (!(flags & WALK_OUTSIDE))
+        if (!(flags & WALK_OUTSIDE) || !real_path_of(r))
             return ROOT_OUTSIDE;
-        // The same parts from the file system's top, after the root's own.
-        if (r->real_known == 0)
-            r->real_known = file_ops.real_path(r->handle, r->real, sizeof r->real) ? 1 : -1;
-        size_t top = r->real_known > 0 ? top_length(r->real) : 0;
-        if (top == 0)
-            return ROOT_OUTSIDE;
-        struct parts from_top;
-        memset(&from_top, 0, sizeof from_top);
-        if (!add_parts(&from_top, r->real + top, p->ends[i], false, true) || !copy_parts(&from_top, p, 0, p->count))
-            return ROOT_FAILED;
-        char top_path[TARGET_SIZE];
-        snprintf(top_path, sizeof top_path, "%.*s", (int)top, r->real);
-        fs_handle opened = file_ops.open_root(top_path);
-        if (opened == NO_HANDLE)
-            return ROOT_FAILED;
-        enter_folder(r, w, NO_HANDLE, false, -1);
-        w->top = opened;
-        w->outside = true;
-        *p = from_top;
-        return ROOT_OK;  // the ".." are dealt with in the next round, from the top
+        return leave_root(r, w, p, r->real, 0, p->ends[i]);
     }
     if (above > 0) {
-        drop_parts(p, i, i + above);  // the top's parent is the top
+        drop_parts(p, i, i + above);
         count -= above;
     }
     drop_parts(p, i - count, i + count);
@@ -616,11 +616,6 @@ static int walk(struct root *r, const char *name, unsigned flags, struct walk *w
         errno = error;
     }
     return status;
-}
-
-static fs_handle walked_folder(const struct walk *w)
-{
-    return w->folder;
 }
 
 /* ---- Owners and attributes ---- */
@@ -896,7 +891,7 @@ static fs_handle open_new_file(const struct walk *w, unsigned mode, char (&temp)
     for (int attempt = 0; attempt < 100; attempt++) {
         if (!temp_name(w->name, temp, sizeof temp))
             return NO_HANDLE;
-        fs_handle file = file_ops.open_at(walked_folder(w), temp, OPEN_NEW, mode);
+        fs_handle file = file_ops.open_at(w->folder, temp, OPEN_NEW, mode);
         if (file != NO_HANDLE || errno != EEXIST)
             return file;
     }
@@ -934,7 +929,7 @@ static int rewrite_open_file(fs_handle file, const void *bytes, size_t size, int
 // expected; ROOT_OK and *file, or a failure.
 static int open_known_file(const struct walk *w, const struct node_info *expected, fs_handle *file)
 {
-    *file = file_ops.open_at(walked_folder(w), w->name, OPEN_UPDATE, 0);
+    *file = file_ops.open_at(w->folder, w->name, OPEN_UPDATE, 0);
     if (*file == NO_HANDLE)
         return ROOT_FAILED;
     struct node_info node;
@@ -956,7 +951,7 @@ static int open_known_file(const struct walk *w, const struct node_info *expecte
 static int still_there(const struct walk *w, const struct node_info *old)
 {
     struct node_info now;
-    if (file_ops.stat_at(walked_folder(w), w->name, &now) != 0)
+    if (file_ops.stat_at(w->folder, w->name, &now) != 0)
         return ROOT_FAILED;
     return same_node(&now, old) ? ROOT_OK : ROOT_CHANGED;
 }
@@ -1088,7 +1083,7 @@ static fs_handle open_walked_file(struct walk *w, int *status)
     case NODE_FOLDER: *status = ROOT_IS_FOLDER; return NO_HANDLE;
     default: *status = ROOT_NOT_REGULAR; return NO_HANDLE;
     }
-    fs_handle file = file_ops.open_at(walked_folder(w), w->name, OPEN_READ, 0);
+    fs_handle file = file_ops.open_at(w->folder, w->name, OPEN_READ, 0);
     if (file == NO_HANDLE)
         *status = errno == EISDIR ? ROOT_IS_FOLDER : errno == EINVAL ? ROOT_NOT_REGULAR : ROOT_FAILED;
     else
@@ -1160,7 +1155,7 @@ int root_read_file(struct root *r, const char *name, struct file_bytes *out)
         else if (node.kind != NODE_FILE)
             status = ROOT_NOT_REGULAR;
         else
-            status = foreign_link(walked_folder(&w), &node);
+            status = foreign_link(w.folder, &node);
     }
     end_walk(&w);
     if (status == ROOT_OK) {
@@ -1221,7 +1216,7 @@ int root_find_folders(struct root *r, const char *name, size_t *failed_at)
 static int put_in_place(struct walk *w, const char *temp, const struct node_info *old, int flags, bool *kept)
 {
     *kept = false;
-    fs_handle folder = walked_folder(w);
+    fs_handle folder = w->folder;
     if ((flags & WRITE_KEEP_OLD) && old->kind == NODE_FILE) {
         if (file_ops.exchange_at(folder, temp, w->name) == 0) {
             *kept = true;
@@ -1245,7 +1240,7 @@ int root_write_file(struct root *r, const char *name, const void *bytes, size_t 
     int status = walk(r, name, WALK_FOLLOW_FINAL | WALK_KEEP_FINAL_LINK, &w);
     if (status != ROOT_OK)
         return status;
-    fs_handle folder = walked_folder(&w);
+    fs_handle folder = w.folder;
     struct node_info old = w.node;
     if (old_read) {
         // Only the file the caller read is replaced, or nothing.
@@ -1386,12 +1381,12 @@ int root_exchange(struct root *r, const char *a, const char *b, int flags)
     if (w.name[0] == '\0' || b[folder] == '\0') {
         errno = EINVAL;
         status = ROOT_FAILED;
-    } else if (file_ops.exchange_at(walked_folder(&w), w.name, b + folder) != 0) {
+    } else if (file_ops.exchange_at(w.folder, w.name, b + folder) != 0) {
         status = ROOT_FAILED;
     } else {
         r->wrote = true;
         // The swap on the disk before the file that the name held is written into.
-        if ((flags & WRITE_DURABLE) && file_ops.sync(walked_folder(&w)) != 0)
+        if ((flags & WRITE_DURABLE) && file_ops.sync(w.folder) != 0)
             status = ROOT_FAILED;
     }
     int error = errno;
@@ -1413,7 +1408,7 @@ int root_remove_file(struct root *r, const char *name, const struct file_state *
         status = ROOT_MISSING;
     } else if (was && (node_of(was, &expected), !same_node(&w.node, &expected))) {
         status = ROOT_CHANGED;
-    } else if (file_ops.remove_at(walked_folder(&w), w.name) != 0) {
+    } else if (file_ops.remove_at(w.folder, w.name) != 0) {
         status = ROOT_FAILED;
     } else {
         r->wrote = true;
@@ -1430,7 +1425,7 @@ int root_list_folder(struct root *r, const char *name, void (*each)(const char *
     int status = walk(r, name, WALK_FOLDER, &w);
     if (status != ROOT_OK)
         return status;
-    status = file_ops.list_at(walked_folder(&w), each, data) == 0 ? ROOT_OK : ROOT_FAILED;
+    status = file_ops.list_at(w.folder, each, data) == 0 ? ROOT_OK : ROOT_FAILED;
     int error = errno;
     end_walk(&w);
     errno = error;
