@@ -66,6 +66,7 @@ void build_wizard(void)
     wizard_window->resizable(NULL);
     wizard_window->callback(on_close_window);
     Fl::add_handler(on_unhandled_key);
+    Fl::event_dispatch(on_event);
 }
 
 void show_wizard(int argc, char **argv)
