@@ -73,5 +73,6 @@ void show_wizard(int argc, char **argv)
 {
     set_window_icon(wizard_window);
     wizard_window->show(argc, argv);
+    show_window_icons(wizard_window);
     main_window_handle = (uintptr_t)fl_xid(wizard_window);
 }
