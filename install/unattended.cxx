@@ -189,14 +189,15 @@ static int walk_catalogue(const char *folder, bool install, unattended_output ou
             return report_failure();
         if (output == OUTPUT_PROGRESS)
             print_progress(i + 1, i);
-        else if (output == OUTPUT_LINES)
-            print_plan(stdout, i, &plan, install ? DONE : WOULD);
         if (install && install_entry(folder, i) < 0) {
             if (output == OUTPUT_PROGRESS)
                 printf("\n");
             fflush(stdout);
             return report_failure();
         }
+        // An entry's line tells what was done, so it follows the work.
+        if (output == OUTPUT_LINES)
+            print_plan(stdout, i, &plan, install ? DONE : WOULD);
         counts->of[plan.action]++;
     }
     return 0;
@@ -337,7 +338,13 @@ static int verify_held(const char *folder)
                v.classes);
         return 0;
     }
-    printf("%d of %d differ in \"%s\". Running the installer again mends it.\n", v.differ, checked, folder);
+    // The install refuses a folder whose paths do not fit, so it cannot mend that one.
+    if (check_install_paths(folder) < 0)
+        printf("%d of %d differ in \"%s\". %s So the installer cannot mend it there: move the Arduino folder to "
+               "a shorter path and run the installer again.\n",
+               v.differ, checked, folder, failure_message());
+    else
+        printf("%d of %d differ in \"%s\". Running the installer again mends it.\n", v.differ, checked, folder);
     return 1;
 }
 

@@ -354,6 +354,13 @@ static void print_help(void)
         printf("%-*s", HELP_COLUMN, name);
         print_wrapped(HELP_COLUMN, HELP_COLUMN, row.failure);
     }
+    // The command prompt starts a window program and goes on at once.
+    if (native_windows_style) {
+        printf("\n");
+        print_wrapped(0, 0, "At a command prompt, start /wait zorvikware.exe /install FOLDER ... waits for the "
+                            "installer and sets %ERRORLEVEL% to its exit status; a batch file waits for it by "
+                            "itself.");
+    }
     printf("\n");
     char releases[320];
     snprintf(releases, sizeof releases, "Supported Arduino releases: %s.", supported_versions_text());
