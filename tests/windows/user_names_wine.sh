@@ -11,6 +11,8 @@
 #          each of its folders; the sample there is recognised and installs.
 #   run 2: the folder page again; a double-click opens Schüler, whose sample
 #          is recognised and installs; the first sample stays as it was.
+#   run 3: the toolkit's own option -title gets its text as written: the
+#          window's title is "Łukasz 山田 😀 lab".
 # The folder page's screenshot is WORK/shots/*-run1-folder-page.png.
 #
 # usage: user_names_wine.sh EXE TOP WORK
@@ -199,5 +201,25 @@ check_installed "$docs/Schüler/arduino-0022" 0022 "" "$top" "$work" ""
 snapshot "$docs/arduino-0022" | cmp -s - "$work/first-after-run1.txt" || problem "run 2 changed the first sample"
 [ "$errors" -eq 0 ] || fail "$errors problems after run 2"
 
+# ------------------------------------------------------------------ run 3
+
+run=3
+title="$user 山田 😀 lab"
+(cd "$work/cwd" && exec "${locale_env[@]}" wine "$exe" -title "$title") >"$work/program.log" 2>&1 &
+prog_pid=$!
+win=
+for _ in $(seq 600); do
+    win=$(xdotool search --onlyvisible --name ' lab$' 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    kill -0 "$prog_pid" 2>/dev/null || { prog_pid=; fail "the program ended before its window showed"; }
+    sleep 0.1
+done
+[ -n "$win" ] || fail "no window whose title ends in \" lab\""
+[ "$(xdotool getwindowname "$win")" = "$title" ] || fail "the window's title is \"$(xdotool getwindowname "$win")\""
+kill "$prog_pid"
+wait "$prog_pid" 2>/dev/null
+prog_pid=
+win=
+
 run=
-say "both runs passed for the user $user; screenshots in $shots"
+say "all three runs passed for the user $user; screenshots in $shots"
