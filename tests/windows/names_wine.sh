@@ -51,11 +51,22 @@ work=$(cd "$work" && pwd)
 export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME LANGUAGE
 prefix_running=
+# Debian's wineserver keeps its socket in a folder wine-XXXXXX of the
+# temporary folder, named in the prefix's file "wineserver", and leaves it
+# behind; once the server has ended, that folder goes.
+remove_server_folder() {
+    local folder
+    folder=$(cat "${WINEPREFIX:-/nonexistent}/wineserver" 2>/dev/null || true)
+    case $folder in wine-??????) rm -rf "${TMPDIR:-/tmp}/$folder" ;; esac
+}
+end_prefix() {
+    wineserver -k 2>/dev/null
+    wineserver -w
+    remove_server_folder
+    prefix_running=
+}
 cleanup() {
-    if [ -n "$prefix_running" ]; then
-        wineserver -k 2>/dev/null
-        wineserver -w 2>/dev/null
-    fi
+    [ -n "$prefix_running" ] && end_prefix
 }
 trap cleanup EXIT
 
@@ -147,12 +158,6 @@ make_prefix() {
     done
 }
 
-end_prefix() {
-    wineserver -k 2>/dev/null
-    wineserver -w
-    prefix_running=
-}
-
 sh "$top/scripts/make-sample-arduino.sh" 0022 "$work/sample" >"$work/sample.log" 2>&1 ||
     fail "make-sample-arduino.sh failed: $(cat "$work/sample.log")"
 
@@ -228,6 +233,9 @@ run_in_console() {
 "$@" wine 'C:\zw\console_host.exe' "$command" 'C:\zw\screen.txt' </dev/null >/dev/null 2>&1
 status=$?
 wineserver -w
+# The server's socket folder in the temporary folder, as wine_run.sh removes it.
+folder=$(cat "$WINEPREFIX/wineserver" 2>/dev/null)
+case $folder in wine-??????) rm -rf "${TMPDIR:-/tmp}/$folder" ;; esac
 exit $status
 SCRIPT
     rm -f "$WINEPREFIX/drive_c/zw/screen.txt"
