@@ -23,14 +23,17 @@ enum {
     REAL_PATH_SIZE = 4096,
     MAX_DEPTH = 64,        // folders one walk holds at once
     MAX_LINKS = 40,        // links one walk follows
-    TARGET_SIZE = 1024,    // the longest link target followed
-    NAME_SIZE = 256,       // the longest component
+    // The longest link target followed, and the longest component (NTFS's
+    // 255 characters), in the program's UTF-8 with a terminator.
+    TARGET_SIZE = 1023 * PATH_CHAR_BYTES + 1,
+    NAME_SIZE = 255 * PATH_CHAR_BYTES + 1,
     ROOT_TEXT_SIZE = 1024, // the longest root text with its terminator
 };
+static_assert((int)ROOT_TEXT_SIZE > (int)MAX_PATH_BYTES, "a root text holds the longest path");
 
 // A folder below the root, kept open by its name for the rest of a hold.
 struct cached_folder {
-    char name[MAX_PATH_CHARS + 1];  // below the root, ending in "/"
+    char name[MAX_PATH_BYTES + 1];  // below the root, ending in "/"
     fs_handle handle;
     bool cleaned;  // what killed runs left in it is gone
 };
@@ -45,7 +48,7 @@ enum spare_state {
 
 struct spare {
     bool used;
-    char name[MAX_PATH_CHARS + 1];  // the file's name below the root
+    char name[MAX_PATH_BYTES + 1];  // the file's name below the root
     char file[NAME_SIZE + NEW_FILE_EXTRA_CHARS];  // the spare's name in the file's folder
     uint64_t device, id;  // which file the spare is
     uint64_t current_device, current_id;  // which file this hold last put at the name
@@ -481,8 +484,8 @@ static int walk_folder(struct root *r, const char *folder, size_t length, bool m
         w->cache_index = cached;
         return ROOT_OK;
     }
-    if (plain && length < MAX_PATH_CHARS + 1) {
-        char path[MAX_PATH_CHARS + 1];
+    if (plain && length < MAX_PATH_BYTES + 1) {
+        char path[MAX_PATH_BYTES + 1];
         memcpy(path, folder, length);
         path[length] = '\0';
         fs_handle handle = file_ops.open_beneath(r->handle, path, OPEN_FOLDER);
