@@ -42,14 +42,14 @@ static void escape_menu_label(char *label, size_t capacity, const char *text)
 }
 
 // The plain path of each item, which on_path_choice reads; every parent step
-// removes at least one character, so a 259-character path has at most 259
-// items besides "[All Drives]".
-static char item_paths[260][260];
+// removes at least one character, so a path of MAX_PATH_CHARS characters has
+// at most that many items besides "[All Drives]".
+static char item_paths[MAX_PATH_CHARS + 1][MAX_PATH_BYTES + 1];
 
 void fill_path_choice(void)
 {
     path_choice->clear();
-    char work[260];
+    char work[MAX_PATH_BYTES + 1];
     snprintf(work, sizeof work, "%s", browsed_folder);
     for (int item = 0; item < (int)(sizeof item_paths / sizeof item_paths[0]); item++) {
         snprintf(item_paths[item], sizeof item_paths[item], "%s", work);

@@ -5,12 +5,15 @@
 
 #include <stddef.h>
 
+#include "payload/limits.h"
+
 class Fl_Widget;
 
+// Both folders hold at most MAX_PATH_CHARS characters, as the system counts them.
 // The folder whose sub-folders the browser lists: empty (all drives) or ending in "/".
-extern char browsed_folder[260];
+extern char browsed_folder[MAX_PATH_BYTES + 1];
 // The folder that recognition tests and the install writes into.
-extern char arduino_folder[260];
+extern char arduino_folder[MAX_PATH_BYTES + 1];
 
 // The user's documents folder with "/" separators and a trailing "/", or the
 // top of the file system when there is none.
@@ -20,7 +23,8 @@ void load_folder_browser(void);
 void filter_folder_browser(void);
 // Shortens path to its parent in place ("C:/a/b/" to "C:/a/", "C:/" to "").
 void parent_folder(char *path);
-// Appends tail, keeping the whole within capacity - 1 characters.
+// Appends tail, keeping the whole within capacity - 1 bytes and within
+// MAX_PATH_CHARS characters; a cut on Windows falls between whole characters.
 void append_path(char *path, size_t capacity, const char *tail);
 void on_folder_browser_click(Fl_Widget *widget, void *data);
 void on_path_choice(Fl_Widget *widget, void *data);

@@ -4,9 +4,10 @@
 
 #include "arduino/folder_page.h"
 #include "driver/user_folders.h"
+#include "payload/unicode.h"
 
-char browsed_folder[260] = "";
-char arduino_folder[260] = "";
+char browsed_folder[MAX_PATH_BYTES + 1] = "";
+char arduino_folder[MAX_PATH_BYTES + 1] = "";
 
 #if defined(_WIN32)
 static const char top_folder[] = "C:/";
@@ -21,8 +22,8 @@ static bool is_separator(char c)
 
 const char *default_arduino_folder(void)
 {
-    static char folder[260];
-    char raw[260];
+    static char folder[MAX_PATH_BYTES + 1];
+    char raw[MAX_PATH_BYTES + 1];
     if (!get_documents_folder(raw, sizeof raw) || raw[0] == '\0') {
         memcpy(folder, top_folder, sizeof top_folder);
         return folder;
@@ -39,6 +40,8 @@ const char *default_arduino_folder(void)
         folder[length++] = '/';
     }
     folder[length] = '\0';
+    if (path_chars(folder) > MAX_PATH_CHARS)
+        memcpy(folder, top_folder, sizeof top_folder);
     return folder;
 }
 
@@ -62,9 +65,9 @@ void append_path(char *path, size_t capacity, const char *tail)
     size_t length = strnlen(path, capacity);
     if (length + 1 >= capacity)
         return;
-    size_t take = strlen(tail);
-    if (take > capacity - 1 - length)
-        take = capacity - 1 - length;
+    size_t used = path_chars(path);
+    size_t room = used < MAX_PATH_CHARS ? MAX_PATH_CHARS - used : 0;
+    size_t take = path_prefix(tail, strlen(tail), capacity - 1 - length, room);
     memcpy(path + length, tail, take);
     path[length + take] = '\0';
 }

@@ -10,8 +10,10 @@
 
 enum {
     ID_LIST_SIZE = 32768,
-    ERROR_TEXT_SIZE = 800,
-    INSTALL_FAILURE_SIZE = 2048,
+    // The system's text for an error code: 800 UTF-16 units, in UTF-8.
+    ERROR_TEXT_SIZE = 3 * 800,
+    // Room for the INF copy's path, the code and that text.
+    INSTALL_FAILURE_SIZE = 4096,
     CONFIGFLAG_REINSTALL = 0x20,
 };
 

@@ -2,18 +2,19 @@
 // present drive letters.
 #include "driver/user_folders.h"
 
-#include <stdio.h>
-#include <string.h>
+#include <wchar.h>
 #include <windows.h>
 #include <shlobj.h>
 
+#include "payload/unicode.h"
+
 bool get_documents_folder(char *path, size_t capacity)
 {
-    char buffer[MAX_PATH];
-    if (!SHGetSpecialFolderPathA(NULL, buffer, CSIDL_PERSONAL, FALSE))
+    WCHAR buffer[MAX_PATH];
+    if (!SHGetSpecialFolderPathW(NULL, buffer, CSIDL_PERSONAL, FALSE))
         return false;
-    int n = snprintf(path, capacity, "%s", buffer);
-    return n >= 0 && (size_t)n < capacity;
+    // In the program's UTF-8, exactly, or not at all.
+    return utf8_from_utf16(buffer, wcslen(buffer), path, capacity) >= 0;
 }
 
 int for_each_drive(void (*add)(const char *root, void *data), void *data)

@@ -9,6 +9,7 @@
 #include "payload/catalogue.h"
 #include "payload/message.h"
 #include "payload/root.h"
+#include "payload/unicode.h"
 #include "payload/writer.h"
 
 /* ---- Local operations ---- */
@@ -116,9 +117,9 @@ int merge_board_list(struct root *root, int index)
     if (required_location("BOARDS_SUBDIR", subdir) < 0)
         return -1;
 
-    char path[MAX_PATH_CHARS + 1];
+    char path[MAX_PATH_BYTES + 1];
     int n = snprintf(path, sizeof path, "%s%sboards.txt", root_path(root), subdir);
-    if (n < 0 || (size_t)n >= sizeof path) {
+    if (n < 0 || (size_t)n >= sizeof path || path_chars(path) > MAX_PATH_CHARS) {
         set_failure_message("Unable to write \"%sboards.txt\": the path is longer than %d characters.", subdir,
                             MAX_PATH_CHARS);
         return -1;

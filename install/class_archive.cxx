@@ -13,6 +13,7 @@
 #include "payload/limits.h"
 #include "payload/message.h"
 #include "payload/root.h"
+#include "payload/unicode.h"
 
 /* ---- The archive as a zip source ---- */
 
@@ -450,9 +451,9 @@ int patch_class_archive(struct root *root, int index, const char *member)
     char jar[256];
     if (required_location("ARDUINO_JAR_FILE", jar) < 0)
         return -1;
-    char path[MAX_PATH_CHARS + 1];
+    char path[MAX_PATH_BYTES + 1];
     int n = snprintf(path, sizeof path, "%s%s", root_path(root), jar);
-    if (n < 0 || (size_t)n >= sizeof path) {
+    if (n < 0 || (size_t)n >= sizeof path || path_chars(path) > MAX_PATH_CHARS) {
         set_failure_message("Unable to open file \"%s\": the path is longer than %d characters.", jar,
                             MAX_PATH_CHARS);
         return -1;

@@ -52,9 +52,9 @@ void on_install(Fl_Widget *widget, void *data)
         Fl::add_timeout(0.1, install_failed);
         return;
     }
-    // A path that cannot be written stops the run before its first entry,
-    // not halfway with the archive patched and no board list.
-    if (check_install_paths(root) < 0) {
+    // A path that cannot be written, or leads outside, stops the run before
+    // its first entry, not halfway with the archive patched and no board list.
+    if (check_install_paths(root) < 0 || check_install_destinations(root) < 0) {
         Fl::add_timeout(0.1, install_failed);
         return;
     }

@@ -11,6 +11,7 @@
 #include "payload/catalogue.h"
 #include "payload/message.h"
 #include "payload/root.h"
+#include "payload/unicode.h"
 #include "payload/writer.h"
 
 bool antivirus_hint = false;
@@ -104,9 +105,9 @@ static int place_optional_library(struct entry_plan *plan, const char *name)
 // Removes the core file that a marker entry stands for, when it is there.
 static int remove_obsolete_core(struct root *root, const char *cores, const char *rest)
 {
-    char path[MAX_PATH_CHARS + 1];
+    char path[MAX_PATH_BYTES + 1];
     int n = snprintf(path, sizeof path, "%s%s%s", root_path(root), cores, rest);
-    if (n < 0 || (size_t)n >= sizeof path) {
+    if (n < 0 || (size_t)n >= sizeof path || path_chars(path) > MAX_PATH_CHARS) {
         set_failure_message("Unable to delete \"%s%s\": the path is longer than %d characters.", cores, rest,
                             MAX_PATH_CHARS);
         return -1;
@@ -328,7 +329,8 @@ int check_install_paths(struct root *root)
         snprintf(longest_path, sizeof longest_path, "%s%s", plan.subdir,
                  plan.action == ENTRY_PATCHED ? "" : plan.relpath);
     }
-    size_t root_length = strlen(root_path(root));
+    // The root is the user's text; the names below it are the catalogue's ASCII.
+    size_t root_length = path_chars(root_path(root));
     if (root_length + longest > MAX_PATH_CHARS) {
         int most = longest < MAX_PATH_CHARS ? (int)(MAX_PATH_CHARS - longest) : 0;
         set_failure_message("The Arduino folder's path is too long: it has %d characters with its final \"/\", "
@@ -337,6 +339,15 @@ int check_install_paths(struct root *root)
                             (int)root_length, most, longest_path, (int)(root_length + longest), MAX_PATH_CHARS);
         return -1;
     }
+    return 0;
+}
+
+int check_install_destinations(struct root *root)
+{
+    antivirus_hint = false;
+    if (!release_known(root))
+        return -1;
+    struct entry_plan plan;
     char last_folder[2 * MAX_PATH_CHARS + 2] = "\1";  // no folder's name
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
         if (plan_entry(i, &plan) < 0)

@@ -36,11 +36,14 @@ struct root;
 // 0 when done or skipped, -1 and a message on failure.
 int install_entry(struct root *root, int index);
 
-// What the install checks before its first entry: 0 when every path that it
-// builds below root fits the writer's limit and none of its destinations
-// lies behind a link that leads out of the folder; otherwise -1 and a
-// message naming the longest folder that works, or what leads outside.
+// What the install checks before its first entry. 0 when every path that it
+// builds below root fits the writer's limit; otherwise -1 and a message
+// naming the longest folder that works.
 int check_install_paths(struct root *root);
+// 0 when none of its destinations lies behind a link that leads out of the
+// folder (nor is, for the board list and the archive, which are read, such a
+// link); otherwise -1 and the message of the step that would meet it.
+int check_install_destinations(struct root *root);
 
 // The library that a file of an optional library ("libraries/{Name}/...")
 // belongs to, copied into name; its length, or 0 for any other entry, an

@@ -2,7 +2,6 @@
 
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include "arduino/recognise.h"
 #include "driver/admin.h"
@@ -15,6 +14,7 @@
 #include "payload/limits.h"
 #include "payload/message.h"
 #include "payload/root.h"
+#include "payload/text_out.h"
 
 /* ---- Local operations ---- */
 
@@ -28,11 +28,11 @@ enum tense { DONE, WOULD };
 
 static void print_counts(FILE *out, const struct entry_counts *counts, tense tense)
 {
-    fprintf(out, "%d %s, %d patched, %d merged, %d skipped", counts->of[ENTRY_WRITTEN],
-            tense == WOULD ? "would be written" : "written", counts->of[ENTRY_PATCHED], counts->of[ENTRY_MERGED],
-            counts->of[ENTRY_SKIPPED]);
+    print_text(out, "%d %s, %d patched, %d merged, %d skipped", counts->of[ENTRY_WRITTEN],
+               tense == WOULD ? "would be written" : "written", counts->of[ENTRY_PATCHED], counts->of[ENTRY_MERGED],
+               counts->of[ENTRY_SKIPPED]);
     if (counts->of[ENTRY_REMOVED] > 0)
-        fprintf(out, ", %d removed", counts->of[ENTRY_REMOVED]);
+        print_text(out, ", %d removed", counts->of[ENTRY_REMOVED]);
 }
 
 // One line for an entry: what is done with it and where, or why it is skipped.
@@ -41,16 +41,16 @@ static void print_plan(FILE *out, int index, const struct entry_plan *plan, tens
     static const char *const done[] = {"skipped", "written", "patched", "merged", "removed"};
     static const char *const would[] = {"would skip", "would write", "would patch", "would merge", "would remove"};
     if (tense == WOULD)
-        fprintf(out, "%-12s  %s", would[plan->action], payload_names[index]);
+        print_text(out, "%-12s  %s", would[plan->action], payload_names[index]);
     else
-        fprintf(out, "%-7s  %s", done[plan->action], payload_names[index]);
+        print_text(out, "%-7s  %s", done[plan->action], payload_names[index]);
     if (plan->action == ENTRY_SKIPPED)
-        fprintf(out, ": %s\n", plan->reason);
+        print_text(out, ": %s\n", plan->reason);
     else if (plan->action == ENTRY_PATCHED)
-        fprintf(out, " -> %s in %s\n", plan->relpath, plan->subdir);
+        print_text(out, " -> %s in %s\n", plan->relpath, plan->subdir);
     else
-        fprintf(out, " -> %s%s%s\n", plan->subdir, plan->relpath,
-                plan->action == ENTRY_REMOVED ? ", when it is there" : "");
+        print_text(out, " -> %s%s%s\n", plan->subdir, plan->relpath,
+                   plan->action == ENTRY_REMOVED ? ", when it is there" : "");
 }
 
 // The progress line on a terminal: redrawn in place with the count, the total
@@ -60,10 +60,11 @@ static void print_progress(int count, int index)
     static int last_width = 0;
     const char *name = payload_names[index];
     const char *slash = strrchr(name, '/');
-    int width = printf("\rInstalling %d/%d: %.48s", count, PAYLOAD_COUNT, slash ? slash + 1 : name);
+    int width =
+        print_text(stdout, "\rInstalling %d/%d: %.48s", count, PAYLOAD_COUNT, slash ? slash + 1 : name);
     // Blanks over what a longer name left.
     if (width < last_width)
-        printf("%*s", last_width - width, "");
+        print_text(stdout, "%*s", last_width - width, "");
     last_width = width;
     fflush(stdout);
 }
@@ -71,31 +72,43 @@ static void print_progress(int count, int index)
 // The install page's failure, as it would show it.
 static int report_failure(void)
 {
-    fprintf(stderr, "ERROR !!!\n%s", failure_advice());
+    print_text(stderr, "ERROR !!!\n%s", failure_advice());
     return -1;
 }
 
 static void say(unattended_output output, const char *text)
 {
     if (output != OUTPUT_QUIET)
-        printf("%s\n", text);
+        print_text(stdout, "%s\n", text);
 }
 
-// Whether the folder is there at all: what stat says of its path without the
-// final "/" (which the Windows C library refuses), a drive's or the file
-// system's top folder as it is.
+// Whether the folder is there at all: 1 for a folder, 0 for something else,
+// -1 for nothing (the name in its parent, a drive's or the file system's
+// top folder as it is).
 static int folder_state(const char *folder)
 {
-    char path[MAX_PATH_CHARS + 1];
-    snprintf(path, sizeof path, "%s", folder);
-    size_t length = strlen(path);
-    bool top = length == 1 || (length == 3 && path[1] == ':');
-    if (!top && length > 1 && path[length - 1] == '/')
-        path[length - 1] = '\0';
-    struct stat st;
-    if (stat(path, &st) != 0)
+    struct root *opened;
+    if (root_open(folder, ROOT_TO_LOOK, &opened) == ROOT_OK) {
+        root_close(opened);
+        return 1;
+    }
+    size_t length = strlen(folder);
+    size_t end = length > 0 && folder[length - 1] == '/' ? length - 1 : length;
+    size_t start = end;
+    while (start > 0 && folder[start - 1] != '/')
+        start--;
+    if (start == end)
         return -1;
-    return S_ISDIR(st.st_mode) ? 1 : 0;
+    char parent[MAX_PATH_BYTES + 1];
+    char name[MAX_PATH_BYTES + 1];
+    snprintf(parent, sizeof parent, "%.*s", (int)start, folder);
+    snprintf(name, sizeof name, "%.*s", (int)(end - start), folder + start);
+    if (root_open(parent, ROOT_TO_LOOK, &opened) != ROOT_OK)
+        return -1;
+    struct file_state state;
+    int found = root_stat(opened, name, 0, &state);
+    root_close(opened);
+    return found != ROOT_OK || state.kind == KIND_NONE ? -1 : 0;
 }
 
 // Opens the folder and recognises its release, as the folder page does: a
@@ -109,11 +122,11 @@ static int open_recognised(const char *folder, root_use use, struct root **root)
     *root = NULL;
     int state = folder_state(folder);
     if (state < 0) {
-        fprintf(stderr, "\"%s\" does not exist.\n", folder);
+        print_text(stderr, "\"%s\" does not exist.\n", folder);
         return -1;
     }
     if (state == 0) {
-        fprintf(stderr, "\"%s\" is not a folder.\n", folder);
+        print_text(stderr, "\"%s\" is not a folder.\n", folder);
         return -1;
     }
     // "0022, 1.0-rc1" is said "0022 or 1.0-rc1".
@@ -122,10 +135,10 @@ static int open_recognised(const char *folder, root_use use, struct root **root)
     for (const char *next = last; next; next = strstr(next + 2, ", "))
         last = next;
     if (last)
-        fprintf(stderr, "\"%s\" is not an Arduino %.*s or %s folder.\n", folder, (int)(last - releases),
-                releases, last + 2);
+        print_text(stderr, "\"%s\" is not an Arduino %.*s or %s folder.\n", folder, (int)(last - releases),
+                   releases, last + 2);
     else
-        fprintf(stderr, "\"%s\" is not an Arduino %s folder.\n", folder, releases);
+        print_text(stderr, "\"%s\" is not an Arduino %s folder.\n", folder, releases);
     return -1;
 }
 
@@ -142,11 +155,11 @@ static int driver_step(driver_mode driver, unattended_output output)
         return 0;
     }
     if (route == DRIVER_ROUTE_SIGNED_ONLY) {
-        fprintf(stderr, "%s\n", driver_signed_only_command_text);
+        print_text(stderr, "%s\n", driver_signed_only_command_text);
         return -1;
     }
     if (const char *unprepared = driver_unprepared_text()) {
-        fprintf(stderr, "%s\n", unprepared);
+        print_text(stderr, "%s\n", unprepared);
         return -1;
     }
     if (driver == DRIVER_INSTALL) {
@@ -155,25 +168,25 @@ static int driver_step(driver_mode driver, unattended_output output)
             return 0;
         }
         if (!is_administrator()) {
-            fprintf(stderr, "%s\n", driver_administrator_text);
+            print_text(stderr, "%s\n", driver_administrator_text);
             return -1;
         }
         // No window parents the system's dialogs.
         if (install_driver(0) < 0) {
-            fprintf(stderr, "%s\n", failure_message());
+            print_text(stderr, "%s\n", failure_message());
             return -1;
         }
         say(output, driver_installed_text);
         return 0;
     }
     if (!driver_installed) {
-        fprintf(stderr, "The USB Serial driver is not installed, so there is nothing to update: "
-                        "--driver install installs it.\n");
+        print_text(stderr, "The USB Serial driver is not installed, so there is nothing to update: "
+                   "--driver install installs it.\n");
         return -1;
     }
     if (!is_administrator()) {
-        fprintf(stderr, "Updating the USB Serial driver needs Administrator access: run this installer "
-                        "as administrator.\n");
+        print_text(stderr, "Updating the USB Serial driver needs Administrator access: run this installer "
+                   "as administrator.\n");
         return -1;
     }
     say(output, update_driver(0));
@@ -191,14 +204,15 @@ static int walk_catalogue(struct root *root, bool install, unattended_output out
             return report_failure();
         if (output == OUTPUT_PROGRESS)
             print_progress(i + 1, i);
-        else if (output == OUTPUT_LINES)
-            print_plan(stdout, i, &plan, install ? DONE : WOULD);
         if (install && install_entry(root, i) < 0) {
             if (output == OUTPUT_PROGRESS)
-                printf("\n");
+                print_text(stdout, "\n");
             fflush(stdout);
             return report_failure();
         }
+        // An entry's line tells what was done, so it follows the work.
+        if (output == OUTPUT_LINES)
+            print_plan(stdout, i, &plan, install ? DONE : WOULD);
         counts->of[plan.action]++;
     }
     return 0;
@@ -207,7 +221,7 @@ static int walk_catalogue(struct root *root, bool install, unattended_output out
 static int install_in(struct root *root, driver_mode driver, unattended_output output)
 {
     const char *folder = root_path(root);
-    if (check_install_paths(root) < 0)
+    if (check_install_paths(root) < 0 || check_install_destinations(root) < 0)
         return report_failure();
     if (driver != DRIVER_SKIP && driver_step(driver, output) < 0)
         return -1;
@@ -215,9 +229,9 @@ static int install_in(struct root *root, driver_mode driver, unattended_output o
     if (walk_catalogue(root, true, output, &counts) < 0)
         return -1;
     if (output != OUTPUT_QUIET) {
-        printf("%sInstalled into \"%s\": ", output == OUTPUT_PROGRESS ? "\n" : "", folder);
+        print_text(stdout, "%sInstalled into \"%s\": ", output == OUTPUT_PROGRESS ? "\n" : "", folder);
         print_counts(stdout, &counts, DONE);
-        printf(".\n");
+        print_text(stdout, ".\n");
     }
     return 0;
 }
@@ -228,10 +242,10 @@ static int list_in(struct root *root)
     if (walk_catalogue(root, false, OUTPUT_LINES, &counts) < 0)
         return -1;
     print_counts(stdout, &counts, WOULD);
-    printf("\n");
+    print_text(stdout, "\n");
     fflush(stdout);
     // As the install would: a folder whose paths do not fit, or lead outside it, is refused.
-    if (check_install_paths(root) < 0)
+    if (check_install_paths(root) < 0 || check_install_destinations(root) < 0)
         return report_failure();
     return 0;
 }
@@ -243,7 +257,7 @@ struct verify_counts {
 
 static void differs(struct verify_counts *v, const char *how, const char *what, const char *where)
 {
-    printf("%-10s %s%s\n", how, what, where);
+    print_text(stdout, "%-10s %s%s\n", how, what, where);
     v->differ++;
 }
 
@@ -322,7 +336,7 @@ static int verify_in(struct root *root)
                 archive = open_class_archive(root);
                 archive_opened = true;
                 if (!archive)
-                    printf("%-10s %s (no zip archive there)\n", "missing", plan.subdir);
+                    print_text(stdout, "%-10s %s (no zip archive there)\n", "missing", plan.subdir);
             }
             verify_member(archive, i, &plan, &v);
             break;
@@ -346,11 +360,19 @@ static int verify_in(struct root *root)
     close_class_archive(archive);
     int checked = v.files + v.classes + v.lists;
     if (v.differ == 0) {
-        printf("Everything is in place in \"%s\": %d files, %d classes and the board list.\n", folder, v.files,
-               v.classes);
+        print_text(stdout, "Everything is in place in \"%s\": %d files, %d classes and the board list.\n", folder,
+                   v.files, v.classes);
         return 0;
     }
-    printf("%d of %d differ in \"%s\". Running the installer again mends it.\n", v.differ, checked, folder);
+    // The install refuses a folder whose paths do not fit, so it cannot mend that one.
+    if (check_install_paths(root) < 0)
+        print_text(stdout,
+                   "%d of %d differ in \"%s\". %s So the installer cannot mend it there: move the Arduino folder "
+                   "to a shorter path and run the installer again.\n",
+                   v.differ, checked, folder, failure_message());
+    else
+        print_text(stdout, "%d of %d differ in \"%s\". Running the installer again mends it.\n", v.differ, checked,
+                   folder);
     return 1;
 }
 

@@ -3,6 +3,8 @@
 // one component at a time, with FILE_OPEN_REPARSE_POINT, so that no symbolic
 // link or junction is ever followed here: the walker reads and judges them.
 // Only calls that Windows XP SP3 has are imported; newer ones are looked up.
+// Names are the program's UTF-8, converted exactly to and from the system's
+// UTF-16 (payload/unicode.h).
 //
 // Reparse points: a name surrogate (symbolic link, junction, any tag with
 // the surrogate bit) is a link. A socket, a WSL FIFO or device, or an app
@@ -23,6 +25,7 @@
 
 #include "payload/file_ops.h"
 #include "payload/file_ops_win.h"
+#include "payload/unicode.h"
 
 extern "C" NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE apc, PVOID apc_context,
                                                PIO_STATUS_BLOCK io, PVOID information, ULONG length,
@@ -33,7 +36,7 @@ extern "C" NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE file, HANDLE event, PIO_AP
 
 enum {
     NAME_CHARS = 512,         // UTF-16 units of one name; NTFS takes 255
-    NAME_BYTES = 4 * 256,     // one name in the ANSI code page
+    NAME_BYTES = 4 * 256,     // one name in UTF-8: up to 3 bytes a unit
     PATH_CHARS = 4096,        // UTF-16 units of a whole path
     LIST_BYTES = 16 * 1024,   // one batch of a folder's names
 };
@@ -152,19 +155,17 @@ static bool make_name(const char *name, nt_name *out)
         errno = EINVAL;
         return false;
     }
-    int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, out->text, NAME_CHARS);
-    if (n <= 1) {
-        errno = GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : EINVAL;
+    long n = utf16_from_utf8(name, strlen(name), out->text, NAME_CHARS);
+    if (n < 0)
         return false;
-    }
-    for (int i = 0; i < n - 1; i++) {
+    for (long i = 0; i < n; i++) {
         if (out->text[i] == L'\\' || out->text[i] == L'/' || out->text[i] == L':') {
             errno = EINVAL;
             return false;
         }
     }
     out->string.Buffer = out->text;
-    out->string.Length = (USHORT)((n - 1) * sizeof(WCHAR));
+    out->string.Length = (USHORT)(n * sizeof(WCHAR));
     out->string.MaximumLength = out->string.Length;
     return true;
 }
@@ -195,30 +196,11 @@ static void close_keeping_errno(HANDLE handle)
     errno = error;
 }
 
-// The ANSI text of UTF-16 text, spelt exactly: no best-fit letter (a wide
-// solidus must never become "/"), no "?" for a letter the code page lacks.
+// The UTF-8 of UTF-16 text, spelt exactly: a wide solidus stays itself
+// (never "/"), and a lone surrogate, which no UTF-8 spells, is refused.
 static bool narrow(const WCHAR *text, int length, char *out, size_t size)
 {
-    if (size == 0 || size > 0x7fffffff)
-        return false;
-    UINT page = GetACP();
-    BOOL lossy = FALSE;
-    // UTF-8 (an ANSI code page from Windows 10 on) spells every letter and
-    // refuses the default-letter check, but not a lone surrogate.
-    bool utf8 = page == CP_UTF8;
-    const DWORD invalid_letters = 0x80;  // WC_ERR_INVALID_CHARS, which the headers hide before Vista
-    int n = WideCharToMultiByte(page, utf8 ? invalid_letters : WC_NO_BEST_FIT_CHARS, text, length, out,
-                                (int)size - 1, NULL, utf8 ? NULL : &lossy);
-    if (n <= 0 && length > 0) {
-        errno = GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : EILSEQ;
-        return false;
-    }
-    if (lossy) {
-        errno = EILSEQ;
-        return false;
-    }
-    out[n] = '\0';
-    return true;
+    return length >= 0 && utf8_from_utf16(text, (size_t)length, out, size) >= 0;
 }
 
 static bool same_letters(const WCHAR *a, const WCHAR *b, size_t length)
@@ -449,7 +431,7 @@ static bool final_path(HANDLE folder, WCHAR *out, DWORD count)
     return object_name_path(folder, out, count);
 }
 
-// Turns "\" into "/" and the text into ANSI.
+// Turns "\\" into "/" and the text into UTF-8.
 static bool separators_narrowed(const WCHAR *text, size_t length, char *out, size_t size)
 {
     WCHAR path[PATH_CHARS];
@@ -464,18 +446,76 @@ static bool separators_narrowed(const WCHAR *text, size_t length, char *out, siz
 
 /* ---- The real calls ---- */
 
+// An absolute path ("C:\x", "\\server\share\x") in the system's literal
+// form ("\\?\C:\x", "\\?\UNC\server\share\x"), with "." and ".." taken
+// by their text as the system takes them and empty components dropped. The
+// system's other forms drop a final dot or blank from a name, and "x." or
+// "x " would open the folder "x". Other paths stay as they are.
+static void literal_form(WCHAR *path)
+{
+    size_t length = wcslen(path);
+    const WCHAR *prefix;
+    size_t volume_at, volume_length, rest_at;
+    if (is_drive(path, length) && path[2] == L'\\') {
+        prefix = L"\\\\?\\";
+        volume_at = 0;
+        volume_length = 2;
+        rest_at = 3;
+    } else if (length > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.') {
+        const WCHAR *server_end = wcschr(path + 2, L'\\');
+        if (!server_end || server_end == path + 2 || server_end[1] == L'\\' || server_end[1] == L'\0')
+            return;
+        const WCHAR *share_end = wcschr(server_end + 1, L'\\');
+        prefix = L"\\\\?\\UNC\\";
+        volume_at = 2;
+        volume_length = (share_end ? (size_t)(share_end - path) : length) - 2;
+        rest_at = share_end ? (size_t)(share_end - path) + 1 : length;
+    } else {
+        return;
+    }
+    WCHAR out[PATH_CHARS];
+    int written = _snwprintf(out, PATH_CHARS, L"%ls%.*ls", prefix, (int)volume_length, path + volume_at);
+    if (written < 0 || written >= PATH_CHARS)
+        return;
+    size_t n = (size_t)written, base = n;
+    for (size_t at = rest_at; at < length;) {
+        size_t end = at;
+        while (end < length && path[end] != L'\\')
+            end++;
+        size_t part = end - at;
+        if (part == 2 && path[at] == L'.' && path[at + 1] == L'.') {
+            // Up one level, never above the volume.
+            while (n > base && out[n - 1] != L'\\')
+                n--;
+            if (n > base)
+                n--;
+        } else if (part > 0 && !(part == 1 && path[at] == L'.')) {
+            if (n + 1 + part >= PATH_CHARS)
+                return;
+            out[n++] = L'\\';
+            memcpy(out + n, path + at, part * sizeof(WCHAR));
+            n += part;
+        }
+        at = end + 1;
+    }
+    // A volume's own root folder ends in its separator.
+    if (n == base)
+        out[n++] = L'\\';
+    out[n] = L'\0';
+    memcpy(path, out, (n + 1) * sizeof(WCHAR));
+}
+
 static fs_handle real_open_root(const char *path)
 {
     WCHAR wide[PATH_CHARS] = L".";
-    if (path[0] && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, wide, PATH_CHARS) <= 0) {
-        errno = GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : EINVAL;
+    if (path[0] && utf16_from_utf8(path, strlen(path), wide, PATH_CHARS) < 0)
         return NO_HANDLE;
-    }
     // The system takes "/" in most paths, but not after "\\?\".
     for (WCHAR *c = wide; *c; c++) {
         if (*c == L'/')
             *c = L'\\';
     }
+    literal_form(wide);
     HANDLE folder =
         CreateFileW(wide, folder_access, folder_share, NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
     if (folder == INVALID_HANDLE_VALUE) {
@@ -803,7 +843,8 @@ static int real_list_at(fs_handle folder, void (*each)(const char *name, void *d
             bool dots = (length == 1 && entry->FileName[0] == L'.') ||
                         (length == 2 && entry->FileName[0] == L'.' && entry->FileName[1] == L'.');
             char name[NAME_BYTES];
-            // A name the code page cannot spell could not be opened by its text either.
+            // Every name that UTF-8 spells; one with a lone surrogate could
+            // not be opened by its text either.
             if (!dots && narrow(entry->FileName, length, name, sizeof name))
                 each(name, data);
             if (entry->NextEntryOffset == 0)

@@ -9,8 +9,9 @@
 // An absolute Windows or NT path ("\\?\C:\x", "\??\UNC\server\share\x",
 // "C:\x", "\\server\share\x") as the layer's text: "/" separators, no final
 // one but on a drive's root ("C:/x", "//server/share/x", "C:/"); a volume or
-// device path keeps its "//?/" form and so never matches a root. False
-// (errno set) for a relative path, or one the ANSI code page cannot spell.
+// device path keeps its "//?/" form and so never matches a root. The text is
+// UTF-8. False (errno set) for a relative path, or one with a lone surrogate,
+// which UTF-8 cannot spell.
 bool windows_path_text(const wchar_t *path, size_t length, char *out, size_t size);
 
 // A link's target from the bytes FSCTL_GET_REPARSE_POINT gives: a symbolic

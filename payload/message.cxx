@@ -3,6 +3,8 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "payload/unicode.h"
+
 /* ---- Local data ---- */
 
 static char message_buffer[512];
@@ -15,6 +17,9 @@ void set_failure_message(const char *format, ...)
     va_end(args);
     if (n < 0)
         message_buffer[0] = '\0';
+    // A cut text ends at a whole character, so that it stays UTF-8.
+    else if ((size_t)n >= sizeof message_buffer)
+        message_buffer[whole_characters(message_buffer, sizeof message_buffer - 1)] = '\0';
 }
 
 const char *failure_message(void)

@@ -8,7 +8,8 @@
 #define ZW_PRINTF(f, a)
 #endif
 
-// Formats into the buffer, cut to 511 characters and always terminated.
+// Formats into the buffer, cut to 511 bytes between whole characters and
+// always terminated.
 void set_failure_message(const char *format, ...) ZW_PRINTF(1, 2);
 const char *failure_message(void);
 

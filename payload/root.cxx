@@ -24,15 +24,19 @@ enum {
     MAX_PARTS = 128,       // the parts of one walk
     MAX_LINKS = 40,        // links one walk follows
     MAX_STEPS = 4096,      // rounds of one walk's loop
-    TARGET_SIZE = 1024,    // the longest link target followed
-    NAME_SIZE = 256,       // the longest component
+    // The longest link target followed, and the longest component (NTFS's
+    // 255 characters), in the program's UTF-8 with a terminator.
+    TARGET_SIZE = 1023 * PATH_CHAR_BYTES + 1,
+    NAME_SIZE = 255 * PATH_CHAR_BYTES + 1,
     ROOT_TEXT_SIZE = 1024, // the longest root path with its terminator
     CLOSERS = 4,
 };
+static_assert((int)ROOT_TEXT_SIZE > (int)MAX_PATH_BYTES, "a root text holds the longest path");
+static_assert((int)PATH_TEXT >= (int)TARGET_SIZE, "the parts of a walk hold the longest link target");
 
 // A folder below the root, kept open by its name for the rest of the root's life.
 struct cached_folder {
-    char name[MAX_PATH_CHARS + 1];  // below the root, ending in "/"
+    char name[MAX_PATH_BYTES + 1];  // below the root, ending in "/"
     fs_handle handle;
     // Each part of name is a folder: no link, as a step-by-step walk found
     // them (else the system resolved name in one call).
@@ -366,7 +370,7 @@ static int shortcut(struct root *r, struct walk *w, const struct parts *p, int f
         if (is_dot_dot(part(p, i)))
             return 0;
     }
-    char key[MAX_PATH_CHARS + 1];
+    char key[MAX_PATH_BYTES + 1];
     int done = 0;
     for (int k = folders; k > 0 && done == 0; k--) {
         int slot = join_parts(p, 0, k, key, sizeof key, true) ? find_cached(r, key) : -1;
@@ -376,7 +380,7 @@ static int shortcut(struct root *r, struct walk *w, const struct parts *p, int f
             done = k;
         }
     }
-    char rest[MAX_PATH_CHARS + 1];
+    char rest[MAX_PATH_BYTES + 1];
     if (done == folders || r->no_beneath || !join_parts(p, done, folders, rest, sizeof rest, false) ||
         !join_parts(p, 0, folders, key, sizeof key, true))
         return done;
@@ -512,7 +516,7 @@ static int walk_parts(struct root *r, struct walk *w, struct parts *p, unsigned 
                 i++;
                 attempts = 0;
                 // The folder a name lies in is kept for the next name in it.
-                char key[MAX_PATH_CHARS + 1];
+                char key[MAX_PATH_BYTES + 1];
                 if (i == folders && !w->outside && join_parts(p, 0, i, key, sizeof key, true)) {
                     int slot = keep_folder(r, key, folder, w->real_prefix);
                     if (slot >= 0) {

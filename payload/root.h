@@ -144,7 +144,7 @@ struct write_outcome {
     struct file_state made;   // after a write: the file now at the name
     // WRITE_KEEP_OLD: the name below the root that the old file has now; ""
     // when it went.
-    char kept_old[MAX_PATH_CHARS + NEW_FILE_EXTRA_CHARS + 1];
+    char kept_old[MAX_PATH_BYTES + NEW_FILE_EXTRA_CHARS + 1];
 };
 
 // Makes bytes the whole content of the file name: a new file in name's

@@ -6,16 +6,17 @@
 #include "payload/catalogue.h"
 #include "payload/message.h"
 #include "payload/root.h"
+#include "payload/unicode.h"
 
 /* ---- Local operations ---- */
 
-// Joins up to three texts into out (260 bytes); false when they do not fit,
-// so that nothing is ever written to a shortened path.
-static bool join_path(char (&out)[MAX_PATH_CHARS + 1], const char *a, const char *b, const char *c,
+// Joins up to three texts into out; false when the whole has more than
+// MAX_PATH_CHARS characters, so that nothing is ever written to a shortened path.
+static bool join_path(char (&out)[MAX_PATH_BYTES + 1], const char *a, const char *b, const char *c,
                       size_t c_len)
 {
     int n = snprintf(out, sizeof out, "%s%s%.*s", a, b, (int)c_len, c);
-    return n >= 0 && (size_t)n < sizeof out;
+    return n >= 0 && (size_t)n < sizeof out && path_chars(out) <= MAX_PATH_CHARS;
 }
 
 // True when a component of text is "..": such a path begins with the root's
@@ -43,7 +44,7 @@ static int write_entry(struct root *r, const char *subdir, const char *relpath, 
     const char *root = root_path(r);
     // Every folder on the way is a prefix of the file's path, so once that
     // fits, they all do; nothing is made for a path that does not.
-    char path[MAX_PATH_CHARS + 1];
+    char path[MAX_PATH_BYTES + 1];
     if (!join_path(path, root, subdir, relpath, strlen(relpath))) {
         set_failure_message("Unable to write file \"%s%s\": the path is longer than %d characters.", subdir,
                             relpath, MAX_PATH_CHARS);
@@ -60,7 +61,7 @@ static int write_entry(struct root *r, const char *subdir, const char *relpath, 
     if (make_dirs_within(path, r) < 0)
         return -1;
 
-    char name[MAX_PATH_CHARS + 1];
+    char name[MAX_PATH_BYTES + 1];
     join_path(name, subdir, relpath, "", 0);
     struct write_outcome outcome;
     int written = root_write_file(r, name, payload_data[index], payload_sizes[index],
@@ -105,12 +106,11 @@ int make_dirs_within(const char *path, struct root *r)
 {
     const char *root = root_path(r);
     size_t root_length = strlen(root);
-    size_t path_length = strlen(path);
     if (strncmp(path, root, root_length) != 0 || has_parent_step(path + root_length)) {
         set_failure_message("Trying to create directory \"%s\", but not within \"%s\"", path, root);
         return -1;
     }
-    if (path_length > MAX_PATH_CHARS) {
+    if (path_chars(path) > MAX_PATH_CHARS) {
         set_failure_message("Directory \"%s\" is longer than %d characters.", path, MAX_PATH_CHARS);
         return -1;
     }
@@ -118,7 +118,7 @@ int make_dirs_within(const char *path, struct root *r)
     const char *below = path + root_length;
     const char *last_slash = strrchr(below, '/');
     size_t folders = last_slash ? (size_t)(last_slash - below) + 1 : 0;
-    char made[MAX_PATH_CHARS + 1];
+    char made[MAX_PATH_BYTES + 1];
     snprintf(made, sizeof made, "%.*s", (int)folders, below);
     size_t failed_at = 0;
     int status = root_make_folders(r, made, &failed_at);

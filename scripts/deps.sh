@@ -9,7 +9,7 @@ build_packages="cmake ninja-build make g++ pkg-config libfltk1.3-dev libzip-dev 
 test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick unzip zip
   openjdk-17-jdk-headless
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine32:i386 wine64 wine
-  icoutils libxml2-utils desktop-file-utils"
+  icoutils libxml2-utils desktop-file-utils osslsigncode openssl locales"
 
 case "${1:-build}" in
     build) wanted=$build_packages ;;

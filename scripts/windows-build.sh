@@ -1,9 +1,21 @@
 #!/bin/sh
 # Builds the whole Windows program, zorvikware.exe, with MinGW-w64 from a
 # prefix that holds Windows builds of FLTK 1.3, libzip, libpng and zlib.
-#   sh scripts/windows-build.sh [--arch i686|x86_64] [--tests] [PREFIX] [BUILD]
+#   sh scripts/windows-build.sh [--arch i686|x86_64] [--tests]
+#       [--sign CERT KEY [--sign-password-file FILE] [--timestamp URL]] [PREFIX] [BUILD]
 # --arch: i686 (the default) is the shipped program, 32-bit, for Windows XP
 # SP3 and later, 32- and 64-bit; x86_64 builds a 64-bit one.
+# --sign: signs the program (Authenticode, SHA-256, with osslsigncode) with
+# the code signing certificate CERT (PEM or DER; the vendor's certificate
+# first, then the intermediate ones in one PEM file) and its private key KEY;
+# --sign-password-file names a file whose first line unlocks an encrypted
+# KEY; --timestamp has the signature time-stamped by that RFC 3161 server, so
+# that it stays valid after the certificate expires. The environment does
+# the same for CI: ZW_SIGN_CERT and ZW_SIGN_KEY, ZW_SIGN_PASSWORD_FILE,
+# ZW_SIGN_TIMESTAMP. Without a certificate the program is not signed (one
+# that an earlier run signed is linked anew). A signing that fails removes
+# the program, so that no unsigned or stale one is shipped, and ends with
+# status 1.
 # PREFIX is a MinGW prefix (include/, lib/, lib/pkgconfig/, bin/fltk-config)
 # of that architecture, or a folder of packed libraries with its unpack.sh,
 # which is unpacked into BUILD/deps/ first. Without PREFIX (or with an empty
@@ -18,17 +30,48 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/generator.sh"
 tests=OFF
 arch=i686
+sign_cert=${ZW_SIGN_CERT:-}
+sign_key=${ZW_SIGN_KEY:-}
+sign_password_file=${ZW_SIGN_PASSWORD_FILE:-}
+sign_timestamp=${ZW_SIGN_TIMESTAMP:-}
+usage_error() {
+    echo "windows-build: $1" >&2
+    exit 2
+}
 while [ $# -gt 0 ]; do
     case $1 in
         --tests) tests=ON; shift ;;
         --arch)
-            [ $# -ge 2 ] || { echo "windows-build: --arch needs i686 or x86_64" >&2; exit 2; }
+            [ $# -ge 2 ] || usage_error "--arch needs i686 or x86_64"
             arch=$2
+            shift 2
+            ;;
+        --sign)
+            [ $# -ge 3 ] || usage_error "--sign needs a certificate file and a key file"
+            sign_cert=$2 sign_key=$3
+            shift 3
+            ;;
+        --sign-password-file)
+            [ $# -ge 2 ] || usage_error "--sign-password-file needs a file"
+            sign_password_file=$2
+            shift 2
+            ;;
+        --timestamp)
+            [ $# -ge 2 ] || usage_error "--timestamp needs the URL of a time stamp server"
+            sign_timestamp=$2
             shift 2
             ;;
         *) break ;;
     esac
 done
+if [ -n "$sign_cert" ] || [ -n "$sign_key" ]; then
+    [ -n "$sign_cert" ] && [ -n "$sign_key" ] || usage_error "signing needs both a certificate and a key"
+    for file in "$sign_cert" "$sign_key" ${sign_password_file:+"$sign_password_file"}; do
+        [ -f "$file" ] && [ -r "$file" ] || usage_error "cannot read $file, which signing needs"
+    done
+elif [ -n "$sign_password_file" ] || [ -n "$sign_timestamp" ]; then
+    usage_error "a key's password file or a time stamp server goes with --sign (or ZW_SIGN_CERT and ZW_SIGN_KEY)"
+fi
 case $arch in
     i686) default_build=$top/build-windows-program deb_arch=i686 unpacked=mingw32 ;;
     x86_64) default_build=$top/build-windows-program-x86_64 deb_arch=x86-64 unpacked=mingw64 ;;
@@ -47,6 +90,9 @@ for tool in $triplet-gcc-posix $triplet-g++-posix $triplet-windres cmake pkg-con
     command -v "$tool" >/dev/null 2>&1 ||
         missing "$tool is missing (Debian: g++-mingw-w64-$deb_arch-posix binutils-mingw-w64-$deb_arch cmake pkg-config)"
 done
+if [ -n "$sign_cert" ]; then
+    command -v osslsigncode >/dev/null 2>&1 || missing "osslsigncode is missing (Debian: osslsigncode), which signing needs"
+fi
 if [ "$CMAKE_GENERATOR" = Ninja ] && ! command -v ninja >/dev/null 2>&1; then
     missing "ninja is missing (Debian: ninja-build), or set CMAKE_GENERATOR to another generator"
 fi
@@ -99,5 +145,31 @@ cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" 
     echo "windows-build: configuring failed" >&2
     exit 1
 }
+exe=$build/zorvikware.exe
+# Signing changes the linked file in place; an unsigned build after a signed
+# one links it anew.
+signed_mark=$build/zorvikware.exe.signed
+if [ -z "$sign_cert" ] && [ -f "$signed_mark" ]; then
+    rm -f "$exe" "$signed_mark"
+fi
 cmake --build "$build" --parallel "$(nproc)"
-echo "windows-build: built $build/zorvikware.exe ($arch, FLTK $fltk_version from $prefix)"
+if [ -z "$sign_cert" ]; then
+    echo "windows-build: built $exe ($arch, FLTK $fltk_version from $prefix)"
+    exit 0
+fi
+
+# The description that the elevation prompt shows is the program's own.
+description=$(sed -n 's/^ *VALUE "FileDescription", "\(.*\)"$/\1/p' "$top/shell/zorvikware.rc")
+set -- -h sha256 -certs "$sign_cert" -key "$sign_key" -n "$description"
+[ -z "$sign_password_file" ] || set -- "$@" -readpass "$sign_password_file"
+[ -z "$sign_timestamp" ] || set -- "$@" -ts "$sign_timestamp"
+rm -f "$exe.signing"
+if ! osslsigncode sign "$@" -in "$exe" -out "$exe.signing" >"$build/sign.log" 2>&1; then
+    cat "$build/sign.log" >&2
+    rm -f "$exe.signing" "$exe" "$signed_mark"
+    echo "windows-build: signing failed, so $exe is removed (the next build links it anew)" >&2
+    exit 1
+fi
+mv -f "$exe.signing" "$exe"
+: >"$signed_mark"
+echo "windows-build: built $exe ($arch, FLTK $fltk_version from $prefix), signed with $sign_cert${sign_timestamp:+, time-stamped by $sign_timestamp}"

@@ -7,6 +7,8 @@
 #include "install/library_selection.h"
 #include "install/unattended.h"
 #include "payload/message.h"
+#include "payload/text_out.h"
+#include "payload/unicode.h"
 #include "shell/console.h"
 
 // Windows users write options with "/" and folders with "\".
@@ -214,7 +216,7 @@ static int set_folder(struct command_line *out, const char *folder, bool backsla
     size_t length = strlen(folder);
     bool ends_in_separator = folder[length - 1] == '/' || (backslashes && folder[length - 1] == '\\');
     int n = snprintf(out->folder, sizeof out->folder, "%s%s", folder, ends_in_separator ? "" : "/");
-    if (n < 0 || (size_t)n >= sizeof out->folder) {
+    if (n < 0 || (size_t)n >= sizeof out->folder || path_chars(out->folder) > MAX_PATH_CHARS) {
         set_failure_message("The Arduino folder \"%s\" is longer than %d characters.", folder,
                             MAX_PATH_CHARS - 1);
         return -1;
@@ -354,6 +356,13 @@ static void print_help(void)
         printf("%-*s", HELP_COLUMN, name);
         print_wrapped(HELP_COLUMN, HELP_COLUMN, row.failure);
     }
+    // The command prompt starts a window program and goes on at once.
+    if (native_windows_style) {
+        printf("\n");
+        print_wrapped(0, 0, "At a command prompt, start /wait zorvikware.exe /install FOLDER ... waits for the "
+                            "installer and sets %ERRORLEVEL% to its exit status; a batch file waits for it by "
+                            "itself.");
+    }
     printf("\n");
     char releases[320];
     snprintf(releases, sizeof releases, "Supported Arduino releases: %s.", supported_versions_text());
@@ -367,7 +376,7 @@ static void print_help(void)
 
 static int usage_error(void)
 {
-    fprintf(stderr, "zorvikware: %s\nTry \"zorvikware --help\".\n", failure_message());
+    print_text(stderr, "zorvikware: %s\nTry \"zorvikware --help\".\n", failure_message());
     return EXIT_USAGE;
 }
 
@@ -376,7 +385,7 @@ static int select_line_libraries(const struct command_line *line)
 {
     if (select_libraries(option_value(line, "libraries")) == 0)
         return 0;
-    fprintf(stderr, "zorvikware: %s The libraries are: %s.\n", failure_message(), all_library_names());
+    print_text(stderr, "zorvikware: %s The libraries are: %s.\n", failure_message(), all_library_names());
     return -1;
 }
 

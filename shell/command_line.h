@@ -20,7 +20,7 @@ struct command_line {
     // or NULL when the option is not on the line.
     const char *values[MAX_OPTIONS];
     // The command's folder with "/" separators and a final "/".
-    char folder[MAX_PATH_CHARS + 1];
+    char folder[MAX_PATH_BYTES + 1];
 };
 
 // Reads argv; windows_style takes "/name" for "--name" in any letter case,

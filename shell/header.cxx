@@ -5,6 +5,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Wizard.H>
 #include <FL/fl_draw.H>
 
 #include "shell/pages.h"
@@ -53,11 +55,24 @@ Fl_Button *make_nav_button(int x, const char *label)
     return new Fl_Button(x, 323, 90, 26, label);
 }
 
-// A shortcut is taken only by a shown, active button, so Enter presses the
-// forward button of the page on screen while it is active, and nothing else.
+// The forward button of each page, by the page's place in the wizard. Not a
+// shortcut: the toolkit would give Enter to it before the focused button.
+static Fl_Button *forward_buttons[6];
+
 Fl_Button *make_forward_button(int x, const char *label)
 {
     Fl_Button *button = make_nav_button(x, label);
-    button->shortcut(FL_Enter);
+    int page = wizard ? wizard->find(Fl_Group::current()) : -1;
+    if (page >= 0 && page < (int)(sizeof forward_buttons / sizeof forward_buttons[0]))
+        forward_buttons[page] = button;
     return button;
+}
+
+Fl_Button *forward_button(Fl_Widget *page)
+{
+    int at = wizard ? wizard->find(page) : -1;
+    if (at < 0 || at >= (int)(sizeof forward_buttons / sizeof forward_buttons[0]))
+        return NULL;
+    Fl_Button *button = forward_buttons[at];
+    return button && button->parent() == page ? button : NULL;
 }

@@ -1,16 +1,28 @@
 #include <FL/Fl.H>
 
+#include "payload/message.h"
+#include "payload/text_out.h"
+#include "shell/arguments.h"
 #include "shell/command_line.h"
+#include "shell/console.h"
 #include "shell/process_tuning.h"
+#include "shell/toolkit_messages.h"
 #include "shell/wizard.h"
 
 int main(int argc, char **argv)
 {
     tune_process();
+    // Our options and the toolkit's both read the arguments as written.
+    if (!utf8_arguments(&argc, &argv)) {
+        attach_parent_console();
+        print_text(stderr, "zorvikware: %s\n", failure_message());
+        return 2;
+    }
     // The unattended install and its options need no window.
     int status = run_command_line(argc, argv);
     if (status >= 0)
         return status;
+    route_toolkit_messages();
     build_wizard();
     show_wizard(argc, argv);
     return Fl::run();

@@ -7,6 +7,7 @@
 class Fl_Button;
 class Fl_Group;
 class Fl_Image;
+class Fl_Widget;
 
 // The corner picture of every header; obtained once after the welcome page.
 extern Fl_Image *corner_picture;
@@ -26,7 +27,10 @@ void make_header(const char *title, const char *subtitle);
 void make_bottom_separator(void);
 // One 90 by 26 button of the navigation row.
 Fl_Button *make_nav_button(int x, const char *label);
-// The page's forward button (Next, Install, Done), which Enter presses too.
+// The page's forward button (Next, Install, Done), which Enter presses where
+// the focus is on no other button.
 Fl_Button *make_forward_button(int x, const char *label);
+// The forward button of a page of the wizard; NULL for anything else.
+Fl_Button *forward_button(Fl_Widget *page);
 
 #endif

@@ -66,11 +66,13 @@ void build_wizard(void)
     wizard_window->resizable(NULL);
     wizard_window->callback(on_close_window);
     Fl::add_handler(on_unhandled_key);
+    Fl::event_dispatch(on_event);
 }
 
 void show_wizard(int argc, char **argv)
 {
     set_window_icon(wizard_window);
     wizard_window->show(argc, argv);
+    show_window_icons(wizard_window);
     main_window_handle = (uintptr_t)fl_xid(wizard_window);
 }

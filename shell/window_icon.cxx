@@ -6,10 +6,38 @@
 
 #if defined(_WIN32)
 
-// Windows shows its default application icon in the title bar; the program
-// file's own icon is the resource that the linker puts into it.
+#include <windows.h>
+
+// The program file's icon resource at one of the system's icon sizes.
+static HICON program_icon(int width_metric, int height_metric)
+{
+    return (HICON)LoadImageW(GetModuleHandleW(NULL), L"ZORVIKWARE", IMAGE_ICON, GetSystemMetrics(width_metric),
+                             GetSystemMetrics(height_metric), LR_DEFAULTCOLOR);
+}
+
+// The large one becomes the window class's icon, so that the window shows
+// it from its first frame. The toolkit keeps no copy of it, so it stays for
+// the program's run; icons given before show the toolkit would drop for the
+// system's default application icon.
 void set_window_icon(Fl_Window *window)
 {
+    HICON large = program_icon(SM_CXICON, SM_CYICON);
+    if (large)
+        window->icon((const void *)large);
+}
+
+// The small and the large one for the title bar, Alt+Tab and the task bar;
+// the window keeps copies.
+void show_window_icons(Fl_Window *window)
+{
+    HICON large = program_icon(SM_CXICON, SM_CYICON);
+    HICON small = program_icon(SM_CXSMICON, SM_CYSMICON);
+    if (large && small)
+        window->icons(large, small);
+    if (large)
+        DestroyIcon(large);
+    if (small)
+        DestroyIcon(small);
 }
 
 #else
@@ -26,6 +54,10 @@ void set_window_icon(Fl_Window *window)
     // The window keeps copies, so the pictures may go when this returns.
     const Fl_RGB_Image *icons[] = {&small, &middle, &large};
     window->icons(icons, 3);
+}
+
+void show_window_icons(Fl_Window *window)
+{
 }
 
 #endif

@@ -77,5 +77,9 @@ void on_close_window(Fl_Widget *widget, void *data);
 // The toolkit's handler of keys that no widget took (Fl::add_handler): Tab
 // and Shift+Tab go round the controls of the page on screen.
 int on_unhandled_key(int event);
+// The toolkit's dispatch of every event (Fl::event_dispatch): Enter presses
+// the focused push button, or else the page's forward button while it is
+// active; everything else goes on to the toolkit.
+int on_event(int event, Fl_Window *window);
 
 #endif

@@ -75,7 +75,7 @@ std::string install_all(const std::string &root, int *entries_done = nullptr)
     opened_root folder(root);
     if (!folder)
         return "the folder does not open";
-    if (check_install_paths(folder) < 0)
+    if (check_install_paths(folder) < 0 || check_install_destinations(folder) < 0)
         return failure_message();
     for (int i = 0; i < PAYLOAD_COUNT; i++, ++*entries_done) {
         if (install_entry(folder, i) < 0)

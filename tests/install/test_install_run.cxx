@@ -266,6 +266,44 @@ TEST(InstallRun, AFolderSwappedInAfterRecognitionIsNotWritten)
     }
 }
 
+// Enter presses the button that has the focus: Tab from Install, where the
+// focus starts, to Cancel and Enter end the program with status 0 before
+// anything is written; Enter on Install installs.
+TEST(InstallRun, EnterPressesTheFocusedButton)
+{
+    temp_dir dir;
+    make_tree(dir / "zw-0022/");
+    make_jar(dir);
+    const std::string before = describe_tree(dir.path());
+    for (bool to_cancel : {true, false}) {
+        SCOPED_TRACE(to_cancel ? "Tab to Cancel, Enter" : "Enter on Install");
+        int status = run_in_child([&] {
+            open_install_page(dir.path());
+            wizard->value(library_page);
+            on_next(nullptr, nullptr);
+            if (Fl::focus() != install_button)
+                return 1;
+            if (to_cancel) {
+                press_key(wizard_window, FL_Tab);
+                if (Fl::focus() != install_cancel_button)
+                    return 2;
+            }
+            press_key(wizard_window, FL_Enter);
+            if (to_cancel)
+                return 3;  // not reached when Cancel ends the program
+            if (!install_running())
+                return 4;
+            run_until_done();
+            return wizard->value() == wizard->child(wizard->children() - 1) ? 0 : 5;
+        });
+        EXPECT_EQ(status, 0);
+        if (to_cancel)
+            EXPECT_EQ(describe_tree(dir.path()), before);
+        else
+            EXPECT_EQ(read_file(dir / "hardware/zorvik/boards.txt"), entry_bytes("0022/boards.txt"));
+    }
+}
+
 TEST(InstallRun, ArchiveThatCannotBeWrittenStopsAtItsEntry)
 {
     temp_dir dir;

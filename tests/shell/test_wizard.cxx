@@ -501,45 +501,75 @@ TEST_F(Wizard, TabAndShiftTabGoRoundTheControlsOfEachPage)
     skip_driver_button->hide();
 }
 
-// Enter presses the page's forward button while it is active, whatever has
-// the focus, and nothing while it is not.
-TEST_F(Wizard, EnterPressesTheForwardButtonWhileItIsActive)
+// Enter presses the push button that has the focus, active or not the
+// forward button; on any other control, and with no focus, it presses the
+// page's forward button while that is active, and nothing while it is not.
+TEST_F(Wizard, EnterPressesTheFocusedButtonOrElseTheForwardButton)
 {
     static Fl_Widget *pressed;
     const struct {
         int page;
         const char *forward;
-    } pages[] = {{0, "Next"}, {1, "Next"}, {2, "Next"}, {3, "Next"}, {4, "Install"}, {5, "Done"}};
+        std::vector<Fl_Widget *> others;  // the controls that are no push buttons
+    } pages[] = {
+        {0, "Next", {}},
+        {1, "Next", {}},
+        {2, "Next", {path_choice, folder_browser}},
+        {3, "Next", {library_list, all_button, none_button}},
+        {4, "Install", {}},
+        {5, "Done", {}},
+    };
+    skip_driver_button->show();
     for (const auto &p : pages) {
         SCOPED_TRACE("page " + std::to_string(p.page + 1));
         wizard->value(page(p.page));
-        std::vector<Fl_Button *> buttons;
+        std::vector<Fl_Button *> buttons, push_buttons;
         std::vector<std::pair<Fl_Callback *, bool>> saved;
-        Fl_Button *forward = nullptr, *other = nullptr;
+        Fl_Button *forward = nullptr;
         for (int i = 0; i < page(p.page)->children(); i++) {
             Fl_Button *b = dynamic_cast<Fl_Button *>(page(p.page)->child(i));
-            if (!b || typeid(*b) != typeid(Fl_Button))
+            if (!b)
                 continue;
             buttons.push_back(b);
             saved.push_back({b->callback(), b->active() != 0});
             b->callback([](Fl_Widget *w, void *) { pressed = w; });
             b->activate();
-            if (b->label() && strcmp(b->label(), p.forward) == 0 && b->y() == 323)
+            if (typeid(*b) != typeid(Fl_Button) || !b->visible())
+                continue;
+            push_buttons.push_back(b);
+            if (strcmp(b->label(), p.forward) == 0 && b->y() == 323)
                 forward = b;
-            else if (b->visible())
-                other = b;
         }
         ASSERT_NE(forward, nullptr);
-        ASSERT_NE(other, nullptr);
+        ASSERT_GE(push_buttons.size(), 3u);
         for (bool active : {true, false}) {
+            SCOPED_TRACE(active ? "forward button active" : "forward button inactive");
             if (active)
                 forward->activate();
             else
                 forward->deactivate();
-            other->take_focus();
-            pressed = nullptr;
-            press_key(wizard_window, FL_Enter);
-            EXPECT_EQ(pressed, active ? forward : nullptr) << (active ? "active" : "inactive");
+            for (Fl_Button *b : push_buttons) {
+                if (!b->active())
+                    continue;
+                ASSERT_TRUE(b->take_focus()) << b->label();
+                pressed = nullptr;
+                EXPECT_EQ(press_key(wizard_window, FL_Enter), 1) << b->label();
+                EXPECT_EQ(pressed, b) << "focus on " << b->label();
+            }
+            std::vector<Fl_Widget *> focus = p.others;
+            focus.push_back(nullptr);
+            for (Fl_Widget *w : focus) {
+                // As Tab leaves it (the library list takes the focus only from a key).
+                Fl::focus(w);
+                std::string name = focus_name();
+                pressed = nullptr;
+                press_key(wizard_window, FL_Enter);
+                EXPECT_EQ(pressed, active ? forward : nullptr) << "focus on " << name;
+                // The keypad's Enter is Enter too.
+                pressed = nullptr;
+                press_key(wizard_window, FL_KP_Enter);
+                EXPECT_EQ(pressed, active ? forward : nullptr) << "keypad Enter, focus on " << name;
+            }
         }
         for (size_t i = 0; i < buttons.size(); i++) {
             buttons[i]->callback(saved[i].first);
@@ -549,6 +579,8 @@ TEST_F(Wizard, EnterPressesTheForwardButtonWhileItIsActive)
                 buttons[i]->deactivate();
         }
     }
+    skip_driver_button->hide();
+    Fl::focus(nullptr);
 }
 
 TEST_F(Wizard, InstallPageStartsWithTheFocusOnInstall)

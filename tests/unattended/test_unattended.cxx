@@ -152,6 +152,36 @@ TEST(UnattendedOutput, ProgressLineOnATerminalPlainLinesElsewhere)
     EXPECT_EQ(r.out + r.err, "");
 }
 
+// An entry's line follows its work: the file whose write fails gets none,
+// and each entry before it has its own.
+TEST(UnattendedOutput, AFileWhoseWriteFailsGetsNoLine)
+{
+    temp_dir work;
+    const std::string folder = work / "arduino/";
+    make_old_install(folder, "0022");
+    const std::string name = "examples/Zorvik/Tutorial1/Blink/Blink.pde";
+    // A folder in the file's place, which the file cannot take.
+    unlink((folder + name).c_str());
+    make_tree(folder + name + "/");
+    size_t failing = 0;
+    while (failing < (size_t)PAYLOAD_COUNT && name != payload_names[failing])
+        failing++;
+    ASSERT_LT(failing, (size_t)PAYLOAD_COUNT);
+
+    program_env env;
+    run_result r = env.run({"--install", folder, "--libraries", "none"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("ERROR !!!\nUnable to write file \"" + name + "\".\n", 0), 0u) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);)
+        all.push_back(line);
+    ASSERT_EQ(all.size(), failing) << r.out;
+    for (size_t i = 0; i < all.size(); i++)
+        EXPECT_EQ(all[i].compare(9, strlen(payload_names[i]), payload_names[i]), 0) << all[i];
+    EXPECT_EQ(r.out.find(name + " ->"), std::string::npos);
+}
+
 // Bad command lines and bad folders: the message, the exit status, and that
 // neither the folder nor the temporary folder changed.
 TEST(UnattendedRefusals, MessageStatusAndNothingWritten)
@@ -387,4 +417,39 @@ TEST(UnattendedVerify, NamesEachDifferenceAndWritesNothing)
     ASSERT_EQ(r.status, 0) << r.err;
     r = env.run({"--verify", folder});
     EXPECT_EQ(r.status, 0) << r.out;
+}
+
+// A folder whose path is too long for the install: what differs is named as
+// anywhere, and the summary says why running the installer does not mend it;
+// one character less and it does.
+TEST(UnattendedVerify, AFolderTooLongForTheInstallIsSaidSo)
+{
+    temp_dir work;
+    const std::string longest = "libraries/ZorvikStreamParse/examples/ParseCommands/ParseCommands.pde";
+    const size_t most = 259 - longest.size();
+    const std::string too_long = work.path() + std::string(most - work.path().size(), 'q') + "/";
+    const std::string fits = work.path() + std::string(most - 1 - work.path().size(), 'f') + "/";
+    for (const std::string &folder : {too_long, fits})
+        make_old_install(folder, "0022");
+    program_env env;
+    run_result r = env.run({"--verify", too_long});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+    const std::string reason = "\". The Arduino folder's path is too long: it has " + std::to_string(most + 1) +
+                               " characters with its final \"/\", and at most " + std::to_string(most) +
+                               " work for this install. Its longest path below the folder, \"" + longest +
+                               "\", would make a path of 260 characters, and a path may have at most 259. So the "
+                               "installer cannot mend it there: move the Arduino folder to a shorter path and run "
+                               "the installer again.\n";
+    size_t at = last.find(" differ in \"" + too_long + reason);
+    EXPECT_NE(at, std::string::npos) << last;
+    EXPECT_EQ(at + (" differ in \"" + too_long + reason).size(), last.size()) << last;
+    EXPECT_EQ(r.out.find("mends it"), std::string::npos) << r.out;
+
+    r = env.run({"--verify", fits});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("\". Running the installer again mends it.\n"), std::string::npos) << r.out;
+    ASSERT_EQ(env.run({"--install", fits, "--quiet"}).status, 0);
+    EXPECT_EQ(env.run({"--verify", fits}).status, 0);
 }

@@ -1,27 +1,31 @@
-/* A console window for the unattended install test: starts a command line in
- * a console of its own, as a command prompt would, with no standard handles
- * to inherit, so that the program must join this console to print; then
- * writes the console's rows, up to the cursor, to a file.
+/* A console window for the unattended install tests: starts a command line
+ * in a console of its own, as a command prompt would, with no standard
+ * handles to inherit, so that the program must join this console to print;
+ * then writes the console's rows, up to the cursor, to a file in UTF-8.
  *   console_host.exe "COMMAND LINE" OUTPUT-FILE
  * Exits with the command's exit status, or 90 and more when it cannot. */
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
+#include <shellapi.h>
 
-int main(int argc, char **argv)
+int main(void)
 {
-    if (argc != 3)
+    int argc = 0;
+    LPWSTR *argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv || argc != 3)
         return 90;
     FreeConsole();
     if (!AllocConsole())
         return 91;
-    STARTUPINFOA startup;
+    STARTUPINFOW startup;
     PROCESS_INFORMATION process;
     memset(&startup, 0, sizeof startup);
     startup.cb = sizeof startup;
-    char line[2048];
-    snprintf(line, sizeof line, "%s", argv[1]);
-    if (!CreateProcessA(NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
+    WCHAR line[2048];
+    _snwprintf(line, sizeof line / sizeof line[0], L"%ls", argv[1]);
+    line[sizeof line / sizeof line[0] - 1] = L'\0';
+    if (!CreateProcessW(NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
         return 92;
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
@@ -31,19 +35,21 @@ int main(int argc, char **argv)
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(screen, &info))
         return 93;
-    FILE *out = fopen(argv[2], "wb");
+    FILE *out = _wfopen(argv[2], L"wb");
     if (!out)
         return 94;
-    char row[512];
-    DWORD width = info.dwSize.X < (SHORT)sizeof row ? (DWORD)info.dwSize.X : (DWORD)sizeof row - 1;
+    WCHAR row[512];
+    char text[4 * 512];
+    DWORD width = info.dwSize.X < 512 ? (DWORD)info.dwSize.X : 511;
     for (SHORT y = 0; y <= info.dwCursorPosition.Y; y++) {
         COORD at = {0, y};
         DWORD got = 0;
-        if (!ReadConsoleOutputCharacterA(screen, row, width, at, &got))
+        if (!ReadConsoleOutputCharacterW(screen, row, width, at, &got))
             got = 0;
-        while (got > 0 && row[got - 1] == ' ')
+        while (got > 0 && row[got - 1] == L' ')
             got--;
-        fprintf(out, "%.*s\n", (int)got, row);
+        int n = got ? WideCharToMultiByte(CP_UTF8, 0, row, (int)got, text, sizeof text, NULL, NULL) : 0;
+        fprintf(out, "%.*s\n", n, text);
     }
     fclose(out);
     return (int)code;

@@ -65,6 +65,29 @@ add_test(NAME windows_unattended_under_wine
                  ${CMAKE_CURRENT_BINARY_DIR}/unattended-wine)
 set_tests_properties(windows_unattended_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
+# A signed release: scripts/windows-build.sh --sign into a build folder of
+# its own, with a throwaway certificate.
+add_test(NAME windows_signed_program
+         COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/with_xvfb.sh
+                 sh ${CMAKE_CURRENT_SOURCE_DIR}/sign_program.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_CURRENT_BINARY_DIR}/signed-program)
+set_tests_properties(windows_signed_program PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+
+# Folder names inside and outside the ANSI code page, in prefixes of two code
+# pages: the unattended install acts on exactly the folder named.
+add_test(NAME windows_names_under_wine
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/names_wine.sh ${ZW_WINDOWS_PROGRAM} ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_CURRENT_BINARY_DIR}/names-wine)
+set_tests_properties(windows_names_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+
+# The window for a Windows user whose name the code page cannot spell: his
+# documents folder, its folders, his temporary folder.
+add_test(NAME windows_user_names_under_wine
+         COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/with_xvfb.sh
+                 bash ${CMAKE_CURRENT_SOURCE_DIR}/user_names_wine.sh ${ZW_WINDOWS_PROGRAM} ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/windows-user-names-run)
+set_tests_properties(windows_user_names_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+
 if(NOT ZW_LOGIC_ONLY)
   add_test(NAME install_layout
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/install_layout.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})

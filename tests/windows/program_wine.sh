@@ -2,7 +2,7 @@
 # Drives the real Windows program under Wine as a user would, on the X server
 # of with_xvfb.sh, in a 32-bit Wine prefix of its own with two sample Arduino
 # folders in the Wine user's Documents folder. Wine reports Windows 7 for runs
-# 1 and 2 and Windows 10 for run 3:
+# 1 and 2 and Windows 10 for runs 3 and 4:
 #   run 1: every page with clicks; Skip Driver Install; the 0022 sample
 #          picked on the folder page; every library line clicked, then None
 #          and All; Install; Done.
@@ -13,8 +13,12 @@
 #          Tab and Down to a fresh 0022 sample; Shift+Tab to the library
 #          list, Down and Space tick one library, Tab and Shift+Tab go round
 #          the page back to the list;
-#          Space on Install, where the focus starts; Esc during the install,
+#          Enter on Install, where the focus starts; Esc during the install,
 #          which goes on to the final page; Esc there ends the program.
+#   run 4: Space on the welcome page's Next, where the focus starts, the
+#          keyboard on to the install page, Tab from Install to Cancel and
+#          Enter: the program ends with status 0 and nothing is written.
+# The window's icon is checked against the program's icon resource in run 1.
 # Every picture on every page is checked against its PNG on a screenshot,
 # and after each run what landed on disk: the files, lib/pde.jar (unzip -t and
 # each member's bytes), the board list, the INF copy in the temporary folder
@@ -43,7 +47,7 @@ name="windows program"
 . "$top/tests/windows/wine_scene.sh"
 trap cleanup EXIT
 need_program_and_wine
-for tool in xdotool import convert zip unzip cmp; do
+for tool in xdotool xprop import convert zip unzip cmp wrestool icotool; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 [ -x "$picture_tool" ] || fail "no picture tool $picture_tool"
@@ -152,6 +156,37 @@ click_every_library_line() {
     done
 }
 
+# The window's icon as Wine hands it to X (_NET_WM_ICON: width, height and
+# the ARGB pixels of each image) against the program's own group icon
+# resource: its 32 and 16 pixel images, pixel for pixel (a fully transparent
+# pixel counts as transparent whatever its colour).
+check_window_icon() {
+    local dir=$work/icon size png sizes
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    wrestool -x -t14 -n ZORVIKWARE -o "$dir/program.ico" "$exe" && icotool -x -o "$dir" "$dir/program.ico" ||
+        fail "cannot read the group icon ZORVIKWARE from $exe"
+    xprop -id "$win" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr ',' '\n' | tr -d ' ' | grep . >"$dir/property"
+    awk -v dir="$dir" '
+        function pixel(v) {
+            if (v < 16777216) return "0,0,0,0"
+            return sprintf("%d,%d,%d,%d", int(v / 65536) % 256, int(v / 256) % 256, v % 256, int(v / 16777216))
+        }
+        want == 0 { w = $1; getline h; want = w * h; file = dir "/window-" w "x" h; sizes = sizes " " w "x" h; next }
+        { print pixel($1 + 0) > file; want-- }
+        END { print sizes > (dir "/sizes") }' "$dir/property"
+    sizes=$(cat "$dir/sizes")
+    for size in 32 16; do
+        case " $sizes " in *" ${size}x$size "*) ;; *) problem "the window's icon has no ${size}x$size image (it has:$sizes)"; continue ;; esac
+        png=$(ls "$dir"/program_*_"${size}x${size}"x*.png 2>/dev/null | head -n 1)
+        [ -n "$png" ] || fail "the group icon has no ${size}x$size image"
+        convert "$png" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+            awk '{ if ($4 == 0) print "0,0,0,0"; else printf "%d,%d,%d,%d\n", $1, $2, $3, $4 }' >"$dir/resource-$size"
+        cmp -s "$dir/resource-$size" "$dir/window-${size}x$size" ||
+            problem "the window's ${size}x$size icon is not the program's (first difference: $(cmp "$dir/resource-$size" "$dir/window-${size}x$size" | head -n 1))"
+    done
+}
+
 # ------------------------------------------------------------------ a run
 
 # The final page, or a failure: the install run stopped on the install page
@@ -174,6 +209,7 @@ run_wizard() {
     shot "run$run-welcome"
     remember_title
     if [ "$run" = 1 ]; then
+        check_window_icon
         check_picture "welcome page, side picture" "$payload/screenshot.png" 0 0
         check_picture "welcome page, board picture" "$payload/zorvik_main.png" 162 76 --framed
     fi
@@ -298,9 +334,9 @@ run_keyboard() {
     keys Return
     next_page "install page" 20
     shot "run$run-install-page"
-    # The focus starts on Install: Space installs. Esc while it runs (which
+    # The focus starts on Install: Enter installs. Esc while it runs (which
     # takes more than a second of pauses alone) changes nothing.
-    keys space Escape
+    keys Return Escape
     wait_for "install run to start" 20 "! is_dark $right_label || title_changed"
     shot "run$run-install-running"
     wait_for "final page" 180 final_or_failure
@@ -309,6 +345,33 @@ run_keyboard() {
     wait_for_done
     wineserver -w
     say "ended with status 0"
+}
+
+# run_keyboard_cancel RUN: the keyboard to the install page of the 0022
+# sample, then Tab to Cancel and Enter, which ends the program.
+run_keyboard_cancel() {
+    run=$1
+    start_program
+    xdotool windowfocus --sync "$win" || fail "the window takes no keyboard focus"
+    wait_for "welcome page" 60 "is_dark $middle_label && is_dark $right_label && is_clear $back_label"
+    remember_title
+    keys space
+    next_page "driver page" 20
+    wait_for "driver check result" 60 "is_dark $middle_label && is_dark $back_label && is_clear $skip_label && is_clear $update_label"
+    keys Return
+    next_page "folder page" 20
+    keys Tab Down Down Down
+    wait_for "active folder Next" 10 "is_dark $middle_label"
+    keys Return
+    next_page "library page" 20
+    # All has the focus, a toggle: Enter presses Next.
+    keys Return
+    next_page "install page" 20
+    shot "run$run-install-page"
+    keys Tab Return
+    wait_for_done
+    wineserver -w
+    say "Tab to Cancel and Enter ended the program with status 0"
 }
 
 # The INF copies in the Wine user's temporary folder.
@@ -363,7 +426,17 @@ snapshot "$inf_store" | cmp -s - "$work/store-before.txt" || problem "run 3 chan
 snapshot "$docs/arduino-1.0-rc1" | cmp -s - "$work/other-before.txt" || problem "run 3 changed the 1.0-rc1 sample"
 [ "$errors" -eq 0 ] || fail "$errors problems after run 3"
 
+# ------------------------------------------------------------------ run 4
+
+snapshot "$docs" >"$work/docs-before.txt"
+snapshot "$inf_store" >"$work/store-before.txt"
+run_keyboard_cancel 4
+snapshot "$docs" | cmp -s - "$work/docs-before.txt" || problem "run 4 changed the Documents folder"
+snapshot "$inf_store" | cmp -s - "$work/store-before.txt" || problem "run 4 changed Wine's INF store"
+[ -z "$(find "$profile" -name cdc_acm_class.inf)" ] || problem "run 4 wrote an INF copy"
+[ "$errors" -eq 0 ] || fail "$errors problems after run 4"
+
 run=
-say "all three runs passed; pictures checked:"
+say "all four runs passed; pictures checked:"
 cut -f1,2 "$work/pictures.txt" | sed 's/^/  /'
 say "screenshots in $shots"

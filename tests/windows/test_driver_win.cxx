@@ -1,7 +1,8 @@
 // The driver logic on the Windows platform layer, for real: the INF copies in
 // the system's temporary folder, Version fingerprints through SetupAPI, the
 // system INF list, the copy into the system INF store, a failing copy's
-// Windows code and text, and the device list.
+// Windows code and text, and the device list. Paths and texts are UTF-8, as
+// in the program.
 #include <windows.h>
 #include <setupapi.h>
 #include <cfgmgr32.h>
@@ -25,12 +26,26 @@
 
 namespace {
 
+std::string utf8_of(const wchar_t *wide)
+{
+    char narrow[4096] = "";
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
+std::wstring wide_of(const std::string &text)
+{
+    wchar_t wide[2048] = L"";
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, wide, 2048);
+    return wide;
+}
+
 std::string system_temp_folder()
 {
-    char folder[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof folder, folder);
+    wchar_t folder[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, folder);
     EXPECT_GT(n, 0u);
-    return std::string(folder, n);
+    return utf8_of(folder);
 }
 
 std::string system_inf_folder()
@@ -227,17 +242,18 @@ TEST_F(DriverOnWindows, FailedCopyReportsTheWindowsCodeAndText)
             c = '\\';
     // What the system itself answers for this copy.
     SetLastError(0);
-    ASSERT_FALSE(SetupCopyOEMInfA(missing.c_str(), nullptr, SPOST_NONE, 0, nullptr, 0, nullptr, nullptr));
+    ASSERT_FALSE(SetupCopyOEMInfW(wide_of(missing).c_str(), nullptr, SPOST_NONE, 0, nullptr, 0, nullptr, nullptr));
     DWORD code = GetLastError();
     ASSERT_NE(code, 0u);
-    char text[ERROR_TEXT_SIZE] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                   sizeof text, nullptr);
+    wchar_t wide_text[800] = L"";
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, wide_text, 800,
+                   nullptr);
+    std::string text = utf8_of(wide_text);
     char expected[INSTALL_FAILURE_SIZE];
     snprintf(expected, sizeof expected,
              "Driver Installation Failed.\nAn error occurred while installing an INF file:\n%s\n"
              "Windows error: %08lX = \"%s\"",
-             missing.c_str(), (unsigned long)code, text);
+             missing.c_str(), (unsigned long)code, text.c_str());
     printf("failed copy: %s\n", expected);
 
     // The list gets the missing file behind the installed copy.
@@ -326,6 +342,49 @@ TEST_F(DriverOnWindows, DeviceListMatchesTheSystemsOwn)
     printf("devices known to the system: %zu\n", seen.size());
     for (const auto &d : seen)
         printf("  %s\n", d.c_str());
+}
+
+// A user whose temporary folder no ANSI code page spells: the copy is made
+// there, read there by SetupAPI and copied from there into the store.
+TEST_F(DriverOnWindows, InfCopyInATemporaryFolderOutsideTheCodePage)
+{
+    temp_dir dir;
+    const std::string folder = dir / "\xC5\x81ukasz \xE5\xB1\xB1\xE7\x94\xB0 \xF0\x9F\x98\x80/";
+    make_tree(folder);
+    wchar_t old_tmp[MAX_PATH * 8] = L"";
+    DWORD had_tmp = GetEnvironmentVariableW(L"TMP", old_tmp, MAX_PATH * 8);
+    std::string windows_form = folder;
+    for (char &c : windows_form)
+        if (c == '/')
+            c = '\\';
+    ASSERT_TRUE(SetEnvironmentVariableW(L"TMP", wide_of(windows_form).c_str()));
+    char temp[TEMP_FOLDER_SIZE] = "";
+    bool told = driver_platform.temp_folder(temp, sizeof temp);
+
+    // A fresh run's list, then the earlier one back.
+    driver_inf_list kept = driver_infs;
+    driver_infs.count = 0;
+    int count = prepare_inf_copies();
+    std::string path = count > 0 ? driver_infs.entry[0].path : "";
+    char print[FINGERPRINT_SIZE];
+    int length = count > 0 ? read_version_fingerprint(path.c_str(), print, sizeof print) : 0;
+    seen_ids.clear();
+    int ids = count > 0 ? for_each_hardware_id(path.c_str(), record_id) : 0;
+    bool copied = count > 0 && driver_platform.copy_inf_to_store(path.c_str());
+    for (int i = 0; i < driver_infs.count; i++)
+        free(driver_infs.entry[i].path);
+    driver_infs = kept;
+    SetEnvironmentVariableW(L"TMP", had_tmp ? old_tmp : nullptr);
+
+    ASSERT_TRUE(told);
+    EXPECT_EQ(std::string(temp), windows_form);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(path, windows_form + "cdc_acm_class.inf");
+    EXPECT_EQ(read_file(path), entry_bytes("cdc_acm_class.inf"));
+    EXPECT_EQ(std::string(print, length > 0 ? length : 0).find("$Windows NT$Ports"), 0u);
+    EXPECT_EQ(ids, 1);
+    EXPECT_TRUE(copied);
+    EXPECT_FALSE(store_copies_of(entry_bytes("cdc_acm_class.inf")).empty());
 }
 
 TEST_F(DriverOnWindows, TemporaryFolderTooLongForItsBufferFallsBackToTheDriveRoot)

@@ -531,6 +531,76 @@ TEST(RootWindows, SharePathsOpenAsRoots)
     RemoveDirectoryA(folder.substr(0, folder.size() - 1).c_str());
 }
 
+// A path as the system's literal form spells it ("\\?\C:\x"), which keeps a
+// final dot or blank of a name; UTF-8 converted by the system's own call.
+std::wstring literal(const std::string &path)
+{
+    WCHAR wide[MAX_PATH * 2];
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, wide, MAX_PATH * 2);
+    EXPECT_GT(n, 0) << path;
+    std::wstring out = L"\\\\?\\" + std::wstring(wide);
+    std::replace(out.begin(), out.end(), L'/', L'\\');
+    return out;
+}
+
+void collect_name(const char *name, void *data)
+{
+    static_cast<std::vector<std::string> *>(data)->push_back(name);
+}
+
+// Folders whose names no ANSI code page spells (or not all of them do), each
+// beside a decoy that a look-alike spelling reaches (Lukasz for Łukasz,
+// "trail" for "trail."): the root layer lists every name as spelt, and
+// reads and writes in exactly the folder named, also as a root of its own.
+TEST(RootWindows, NamesAsTheyAreSpelt)
+{
+    temp_dir dir;
+    std::vector<std::string> names = {
+        "\xC5\x81ukasz", "Lukasz", "\xE5\xB1\xB1\xE7\x94\xB0",
+        "\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9", "\xF0\x9F\x98\x80", "wide\xEF\xBC\x8F..",
+        "Sch\xC3\xBCler", "Schuler", "trail.", "trail", "space ", "space",
+    };
+    for (const std::string &name : names) {
+        ASSERT_TRUE(CreateDirectoryW(literal(dir / name).c_str(), NULL)) << name;
+        HANDLE file = CreateFileW(literal(dir / name + "/f").c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+        DWORD written;
+        WriteFile(file, name.data(), (DWORD)name.size(), &written, NULL);
+        CloseHandle(file);
+    }
+    std::vector<std::string> listed;
+    ASSERT_EQ(root_list_folder(opened_root(dir.path()), "", collect_name, &listed), ROOT_OK);
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+
+    const int index = find_payload_entry("dir/text.txt");
+    ASSERT_GE(index, 0);
+    for (size_t i = 0; i < names.size(); i++) {
+        const std::string &name = names[i];
+        SCOPED_TRACE(name);
+        struct file_bytes bytes;
+        ASSERT_EQ(root_read_file(opened_root(dir.path()), (name + "/f").c_str(), &bytes), ROOT_OK);
+        EXPECT_EQ(std::string((const char *)bytes.bytes, bytes.size), name);
+        free_file_bytes(&bytes);
+        // The folder as a root of its own, opened by its whole path.
+        const std::string root = dir / name + "/";
+        struct file_state state;
+        ASSERT_EQ(root_stat(opened_root(root), "f", 0, &state), ROOT_OK);
+        ASSERT_EQ(state.kind, KIND_FILE);
+        ASSERT_EQ(root_read_file(opened_root(root), "f", &bytes), ROOT_OK);
+        EXPECT_EQ(std::string((const char *)bytes.bytes, bytes.size), name);
+        free_file_bytes(&bytes);
+        ASSERT_EQ(write_entry(root, "", "new.txt", index), 0) << failure_message();
+        // Written there, and in no folder that comes after it.
+        for (size_t j = 0; j < names.size(); j++) {
+            DWORD attributes = GetFileAttributesW(literal(dir / names[j] + "/new.txt").c_str());
+            EXPECT_EQ(attributes != INVALID_FILE_ATTRIBUTES, j <= i) << names[j];
+        }
+    }
+}
+
 TEST(RootWindows, WorkingFolderAsRoot)
 {
     temp_dir dir;

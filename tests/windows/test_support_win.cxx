@@ -1,9 +1,9 @@
 // The test helpers of tests/support/test_support.h for the Windows test
-// programs, on the Windows C runtime and kernel calls.
+// programs, on the Windows C runtime and kernel calls. Paths are UTF-8, as
+// in the program, and reach the system through its wide calls.
 #include "test_support.h"
 #include "posix_calls.h"
 
-#include <direct.h>
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
@@ -12,26 +12,59 @@
 
 #include <gtest/gtest.h>
 
+// The UTF-16 of a UTF-8 path; empty (which names nothing) for one that is no UTF-8.
+static std::wstring wide(const std::string &text)
+{
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0);
+    if (n <= 0)
+        return std::wstring();
+    std::wstring out(n - 1, L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, &out[0], n);
+    return out;
+}
+
+static std::string utf8(const wchar_t *text)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+// A drive's path in the system's literal form ("\\?\C:\x"), which keeps a
+// final dot or blank of a name that the other forms drop.
+static std::wstring literal(const std::string &path)
+{
+    std::wstring name = wide(path);
+    for (wchar_t &c : name) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    return name.size() > 2 && name[1] == L':' ? L"\\\\?\\" + name : name;
+}
+
 static void remove_tree(const std::string &path)
 {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    std::wstring name = literal(path);
+    DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
-    SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileA(path.c_str());
+        DeleteFileW(name.c_str());
         return;
     }
-    WIN32_FIND_DATAA found;
-    HANDLE walk = FindFirstFileA((path + "/*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE walk = FindFirstFileW((name + L"\\*").c_str(), &found);
     if (walk != INVALID_HANDLE_VALUE) {
         do {
-            if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0)
-                remove_tree(path + "/" + found.cFileName);
-        } while (FindNextFileA(walk, &found));
+            if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+                remove_tree(path + "/" + utf8(found.cFileName));
+        } while (FindNextFileW(walk, &found));
         FindClose(walk);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(name.c_str());
 }
 
 // Windows paths in the "/" form the logic uses: C:/Users/me/AppData/Local/Temp/
@@ -46,16 +79,17 @@ static std::string forward_slashes(std::string path)
 
 temp_dir::temp_dir()
 {
-    char base[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof base, base);
-    if (n == 0 || n >= sizeof base)
-        throw std::runtime_error("GetTempPathA failed");
+    wchar_t wide_base[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, wide_base);
+    if (n == 0 || n >= MAX_PATH + 1)
+        throw std::runtime_error("GetTempPathW failed");
+    std::string base = utf8(wide_base);
     static unsigned counter;
     for (int attempt = 0; attempt < 1000; attempt++) {
         char name[64];
         snprintf(name, sizeof name, "zwtest.%lu.%u", (unsigned long)GetCurrentProcessId(), counter++);
         std::string path = forward_slashes(base) + name;
-        if (CreateDirectoryA(path.c_str(), nullptr)) {
+        if (CreateDirectoryW(wide(path).c_str(), nullptr)) {
             path_ = path + "/";
             return;
         }
@@ -70,7 +104,7 @@ temp_dir::~temp_dir()
 
 bool read_file(const std::string &path, std::string &out)
 {
-    FILE *in = fopen(path.c_str(), "rb");
+    FILE *in = _wfopen(wide(path).c_str(), L"rb");
     if (!in)
         return false;
     out.clear();
@@ -91,7 +125,7 @@ std::string read_file(const std::string &path)
 
 void write_file(const std::string &path, const std::string &bytes)
 {
-    FILE *out = fopen(path.c_str(), "wb");
+    FILE *out = _wfopen(wide(path).c_str(), L"wb");
     if (!out)
         throw std::runtime_error("cannot write " + path);
     bool ok = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
@@ -101,13 +135,13 @@ void write_file(const std::string &path, const std::string &bytes)
 
 bool file_exists(const std::string &path)
 {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = GetFileAttributesW(wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool is_directory(const std::string &path)
 {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = GetFileAttributesW(wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -115,7 +149,7 @@ void make_tree(const std::string &path)
 {
     for (size_t i = 1; i <= path.size(); i++) {
         if (i == path.size() || path[i] == '/' || path[i] == '\\')
-            _mkdir(path.substr(0, i).c_str());
+            CreateDirectoryW(wide(path.substr(0, i)).c_str(), nullptr);
     }
 }
 

@@ -1,5 +1,6 @@
 // The documents folder and the drive list from the Windows shell and kernel,
-// against the answers of other calls for the same things.
+// against the answers of other calls for the same things, and the folder
+// page's path limit as Windows counts it. Texts are UTF-8, as in the program.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -13,17 +14,30 @@
 
 #include "arduino/folder_page.h"
 #include "driver/user_folders.h"
+#include "payload/limits.h"
 #include "test_support.h"
 
 namespace {
+
+std::string utf8_of(const wchar_t *wide)
+{
+    char narrow[MAX_PATH * 4] = "";
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
+std::wstring wide_of(const std::string &text)
+{
+    wchar_t wide[MAX_PATH * 2] = L"";
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, wide, MAX_PATH * 2);
+    return wide;
+}
 
 std::string known_documents_folder()
 {
     PWSTR wide = nullptr;
     EXPECT_EQ(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &wide), S_OK);
-    char narrow[MAX_PATH * 2] = "";
-    if (wide)
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+    std::string narrow = wide ? utf8_of(wide) : "";
     CoTaskMemFree(wide);
     return narrow;
 }
@@ -34,8 +48,9 @@ struct documents_folder_set_to {
     HKEY key = nullptr;
     std::vector<BYTE> old;
     DWORD old_type = 0;
-    explicit documents_folder_set_to(const std::string &folder)
+    explicit documents_folder_set_to(const std::string &utf8_folder)
     {
+        std::wstring folder = wide_of(utf8_folder);
         EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER,
                                 "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
                                 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key),
@@ -45,8 +60,8 @@ struct documents_folder_set_to {
             old.resize(size);
             RegQueryValueExA(key, "Personal", nullptr, &old_type, old.data(), &size);
         }
-        EXPECT_EQ(RegSetValueExA(key, "Personal", 0, REG_SZ, (const BYTE *)folder.c_str(),
-                                 (DWORD)folder.size() + 1),
+        EXPECT_EQ(RegSetValueExW(key, L"Personal", 0, REG_SZ, (const BYTE *)folder.c_str(),
+                                 (DWORD)((folder.size() + 1) * sizeof(wchar_t))),
                   ERROR_SUCCESS);
     }
     ~documents_folder_set_to()
@@ -73,10 +88,9 @@ TEST(UserFolders, DocumentsFolderIsTheShellsKnownFolder)
     // The newer known-folder call names the same folder.
     PWSTR wide = nullptr;
     ASSERT_EQ(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &wide), S_OK);
-    char expected[MAX_PATH * 2];
-    ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, wide, -1, expected, sizeof expected, nullptr, nullptr), 0);
+    std::string expected = utf8_of(wide);
     CoTaskMemFree(wide);
-    EXPECT_STREQ(folder, expected);
+    EXPECT_EQ(std::string(folder), expected);
     printf("documents folder: %s\n", folder);
 }
 
@@ -109,6 +123,26 @@ TEST(UserFolders, DocumentsFolderEndingInASeparatorGetsNoSecondOne)
     EXPECT_EQ(std::string(default_arduino_folder()), dir / "My Docs/");
 }
 
+// A documents folder whose name the ANSI code page cannot spell (Polish,
+// Japanese and an emoji together: no code page has them all) comes as
+// spelt, in UTF-8.
+TEST(UserFolders, DocumentsFolderOutsideTheCodePageIsSpeltExactly)
+{
+    temp_dir dir;
+    const std::string name = "\xC5\x81ukasz \xE5\xB1\xB1\xE7\x94\xB0 \xF0\x9F\x98\x80";
+    make_tree(dir / name);
+    ASSERT_TRUE(is_directory(dir / name));
+    std::string windows_form = dir / name;
+    std::replace(windows_form.begin(), windows_form.end(), '/', '\\');
+    documents_folder_set_to moved(windows_form);
+    char raw[MAX_PATH_BYTES + 1];
+    ASSERT_TRUE(get_documents_folder(raw, sizeof raw));
+    if (std::string(raw) != windows_form && std::string(raw).find("\xC5\x81ukasz") == std::string::npos)
+        GTEST_SKIP() << "the shell keeps its own documents folder: " << raw;
+    EXPECT_EQ(std::string(raw), windows_form);
+    EXPECT_EQ(std::string(default_arduino_folder()), dir / name + "/");
+}
+
 TEST(UserFolders, DocumentsFolderThatDoesNotFitIsRefused)
 {
     char folder[260];
@@ -118,6 +152,29 @@ TEST(UserFolders, DocumentsFolderThatDoesNotFitIsRefused)
     EXPECT_FALSE(get_documents_folder(small, length)) << "no room for the terminator";
     EXPECT_TRUE(get_documents_folder(small, length + 1));
     EXPECT_STREQ(small, folder);
+}
+
+// The folder page's 259 characters are UTF-16 units, whatever their UTF-8
+// takes, and a cut never splits a character.
+TEST(FolderPath, AppendCountsUtf16UnitsAndCutsWholeCharacters)
+{
+    char path[MAX_PATH_BYTES + 1];
+    // 256 units of "山" (3 bytes each) after "C:/": 259 units, 771 bytes.
+    std::string full = "C:/";
+    for (int i = 0; i < 256; i++)
+        full += "\xE5\xB1\xB1";
+    snprintf(path, sizeof path, "%s", full.c_str());
+    append_path(path, sizeof path, "x/");
+    EXPECT_EQ(std::string(path), full) << "259 units: no room";
+
+    // Room for two more units: "Ł" fits, the emoji (two units) does not.
+    full.resize(full.size() - 6);
+    snprintf(path, sizeof path, "%s", full.c_str());
+    append_path(path, sizeof path, "\xC5\x81\xF0\x9F\x98\x80/");
+    EXPECT_EQ(std::string(path), full + "\xC5\x81");
+    snprintf(path, sizeof path, "%s", full.c_str());
+    append_path(path, sizeof path, "\xF0\x9F\x98\x80/");
+    EXPECT_EQ(std::string(path), full + "\xF0\x9F\x98\x80") << "a surrogate pair is two units";
 }
 
 TEST(UserFolders, DrivesAreThoseTheKernelLists)

@@ -3,9 +3,10 @@
 # prompt from a batch file as a lab's set-up script would run it: --list and
 # --install (written the Windows way, with "/") into a sample Arduino folder
 # on the Wine drive, every file on disk checked against the payload, the
-# installed tools run, the driver install, and the exit statuses of refused
-# command lines. Then the same program started in a console window of its
-# own (on a private X server), where it must join that console to print.
+# installed tools run, the driver install, the help of /?, and the exit
+# statuses of refused command lines. Then the same program started in a
+# console window of its own (on a private X server), where it must join that
+# console to print.
 #
 # usage: unattended_wine.sh EXE TOP WORK
 #   EXE   a built 32-bit zorvikware.exe (run in a 32-bit Wine prefix)
@@ -167,6 +168,16 @@ From Windows 10 on, Windows sets it up by itself when a Zorvik board is plugged 
 [ -s "$work/err" ] && fail "--driver install on Windows 10 printed errors"
 [ "$(snapshot "$drive/windows/inf")" = "$store_before" ] || fail "--driver install on Windows 10 changed the INF store"
 [ -z "$(find "$drive/users" -name cdc_acm_class.inf)" ] || fail "--driver install on Windows 10 wrote an INF copy"
+
+# --------------------------------------------------------------------- /?
+# The help tells how a command prompt waits for the program, which is a
+# window program that cmd does not wait for by itself.
+program "/?"
+[ "$status" = 0 ] || fail "/? ended with $status"
+grep -q '^Usage: zorvikware --install FOLDER' "$work/out" || fail "/? printed no usage"
+tr '\n' ' ' <"$work/out" | tr -s ' ' | grep -qF 'At a command prompt, start /wait zorvikware.exe /install FOLDER ... waits for the installer and sets %ERRORLEVEL% to its exit status; a batch file waits for it by itself.' ||
+    fail "/? does not tell how a command prompt waits for the program"
+awk 'length > 79 { bad = 1 } END { exit bad }' "$work/out" || fail "the help has lines longer than 79 columns"
 
 # ---------------------------------------------------------------- refusals
 before=$(snapshot "$folder")

@@ -1,0 +1,6 @@
+#include "shell/arguments.h"
+
+bool utf8_arguments(int *argc, char ***argv)
+{
+    return true;
+}
