@@ -133,7 +133,7 @@ void on_path_choice(Fl_Widget *widget, void *data)
 
 void update_next_button(void)
 {
-    bool recognised = recognise_arduino_folder(arduino_folder);
+    bool recognised = recognise_and_keep_folder(arduino_folder);
     if (recognised && is_whole_folder(arduino_folder))
         folder_next_button->activate();
     else

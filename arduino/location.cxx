@@ -72,7 +72,7 @@ int required_location(const char *key, char (&out)[256])
     return 0;
 }
 
-int install_under_location(const char *key, const char *folder, const char *relpath, int index)
+int install_under_location(const char *key, struct root *folder, const char *relpath, int index)
 {
     char subdir[256];
     if (required_location(key, subdir) < 0)
@@ -80,12 +80,12 @@ int install_under_location(const char *key, const char *folder, const char *relp
     return write_payload_entry(folder, subdir, relpath, index);
 }
 
-int install_under_examples(const char *folder, const char *relpath, int index)
+int install_under_examples(struct root *folder, const char *relpath, int index)
 {
     return install_under_location("EXAMPLES_SUBDIR", folder, relpath, index);
 }
 
-int install_under_libraries(const char *folder, const char *relpath, int index)
+int install_under_libraries(struct root *folder, const char *relpath, int index)
 {
     return install_under_location("LIBRARY_SUBDIR", folder, relpath, index);
 }

@@ -9,12 +9,14 @@ const char *location_lookup(const char *key);
 // Copies the value of key into out; a key that the map lacks fails with a
 // message, so that nothing lands in the Arduino folder itself. 0 or -1.
 int required_location(const char *key, char (&out)[256]);
-// Writes payload entry index to folder + the value of key + relpath through
-// the guarded writer; a key that the map lacks fails as required_location
-// does. 0, or -1 and a message.
-int install_under_location(const char *key, const char *folder, const char *relpath, int index);
+struct root;
+
+// Writes payload entry index to the value of key + relpath below the opened
+// folder through the guarded writer; a key that the map lacks fails as
+// required_location does. 0, or -1 and a message.
+int install_under_location(const char *key, struct root *folder, const char *relpath, int index);
 // The same below EXAMPLES_SUBDIR (LIBRARY_SUBDIR).
-int install_under_examples(const char *folder, const char *relpath, int index);
-int install_under_libraries(const char *folder, const char *relpath, int index);
+int install_under_examples(struct root *folder, const char *relpath, int index);
+int install_under_libraries(struct root *folder, const char *relpath, int index);
 
 #endif

@@ -12,6 +12,8 @@
 static char tag_text[64];
 static int tag_length = 0;
 static char supported_text[256];
+// Opened to write into: the install goes into this very folder.
+static struct root *recognised = NULL;
 
 static const char criteria_suffix[] = "/WINDOWS/directory_criteria.txt";
 
@@ -59,6 +61,7 @@ uint32_t cksum_finish(uint32_t state, uint64_t length)
 // and the class archive it last read (both archive lines of a rules file
 // name the same one).
 struct rules_folder {
+    struct root *root;
     char folder[MAX_RULES_FOLDER + 1];
     char archive_name[RULES_BUFFER_SIZE];
     bool archive_tried;
@@ -75,6 +78,11 @@ static void rules_name(char *buffer, const char *folder, const char *arg, size_t
     buffer[take] = '\0';
 }
 
+// Paths are read as the system reads them: a link in the folder is followed
+// wherever it leads (a copy of the release's files elsewhere, say), but
+// nothing that is not a regular file is ever opened.
+static const unsigned rules_look = LOOK_OUTSIDE;
+
 // The archive named name, opened (with the consistency check) once per rules
 // file; NULL when it is none.
 static struct zip *archive_of(struct rules_folder *f, const char *name)
@@ -85,7 +93,7 @@ static struct zip *archive_of(struct rules_folder *f, const char *name)
     snprintf(f->archive_name, sizeof f->archive_name, "%s", name);
     f->archive_tried = true;
     int status;
-    f->archive = open_checked_archive(root_open_stream(f->folder, name, &status));
+    f->archive = open_checked_archive(root_open_stream(f->root, name, rules_look, NULL, &status));
     return f->archive;
 }
 
@@ -149,12 +157,13 @@ static bool line_passes(char *buffer, struct rules_folder *f, const char *line, 
     size_t k;
     if (starts_with(line, length, "dir:", &k)) {
         rules_name(buffer, f->folder, line + k, length - k);
-        return root_kind_of(f->folder, buffer) == KIND_FOLDER;
+        struct file_state state;
+        return root_stat(f->root, buffer, rules_look, &state) == ROOT_OK && state.kind == KIND_FOLDER;
     }
     // A regular file: a folder does not count, nor anything that could block the page.
     if (starts_with(line, length, "file:", &k)) {
         rules_name(buffer, f->folder, line + k, length - k);
-        return root_file_opens(f->folder, buffer);
+        return root_file_opens(f->root, buffer, rules_look);
     }
     if (starts_with(line, length, "zipfile:", &k)) {
         rules_name(buffer, f->folder, line + k, length - k);
@@ -167,15 +176,14 @@ static bool line_passes(char *buffer, struct rules_folder *f, const char *line, 
 
 /* ---- Public operations ---- */
 
-bool check_release_rules(const char *folder, int index)
+bool check_release_rules(struct root *root, int index)
 {
-    if (index < 0 || index >= PAYLOAD_COUNT)
+    if (!root || index < 0 || index >= PAYLOAD_COUNT)
         return false;
     struct rules_folder f;
     memset(&f, 0, sizeof f);
-    snprintf(f.folder, sizeof f.folder, "%s", folder ? folder : "");
-    // One open folder for every line.
-    bool held = hold_root(f.folder) == 0;
+    f.root = root;
+    snprintf(f.folder, sizeof f.folder, "%s", root_path(root));
     char buffer[RULES_BUFFER_SIZE];
     const char *bytes = (const char *)payload_data[index];
     size_t size = payload_sizes[index];
@@ -188,20 +196,14 @@ bool check_release_rules(const char *folder, int index)
         start = end + 1;
     }
     close_checked_archive(f.archive);
-    if (held)
-        release_root(f.folder);
     return passes;
 }
 
-bool recognise_arduino_folder(const char *folder)
+bool recognise_arduino_folder(struct root *root)
 {
-    if (!folder)
-        folder = "";
-    // One open folder for both releases' rules.
-    bool held = hold_root(folder) == 0;
-    for (int i = 0; i < PAYLOAD_COUNT; i++) {
+    for (int i = 0; root && i < PAYLOAD_COUNT; i++) {
         const char *match = strstr(payload_names[i], criteria_suffix);
-        if (!match || !check_release_rules(folder, i))
+        if (!match || !check_release_rules(root, i))
             continue;
         int length = (int)(match - payload_names[i]);
         if (length > (int)sizeof tag_text - 1)
@@ -209,15 +211,36 @@ bool recognise_arduino_folder(const char *folder)
         memcpy(tag_text, payload_names[i], (size_t)length);
         tag_text[length] = '\0';
         tag_length = length;
-        if (held)
-            release_root(folder);
         return true;
     }
     tag_text[0] = '\0';
     tag_length = 0;
-    if (held)
-        release_root(folder);
     return false;
+}
+
+bool recognise_and_keep_folder(const char *folder)
+{
+    struct root *root = NULL;
+    if (root_open(folder ? folder : "", ROOT_TO_WRITE, &root) != ROOT_OK)
+        root = NULL;
+    bool found = recognise_arduino_folder(root);
+    forget_recognised_folder();
+    if (found)
+        recognised = root;
+    else
+        root_close(root);
+    return found;
+}
+
+struct root *recognised_folder(void)
+{
+    return recognised;
+}
+
+void forget_recognised_folder(void)
+{
+    root_close(recognised);
+    recognised = NULL;
 }
 
 const char *version_tag(void)

@@ -6,11 +6,25 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// Tries every release rules file in catalogue order; the first that passes
-// gives the recognised release. False (and the empty tag) when none passes.
-bool recognise_arduino_folder(const char *folder);
-// Applies the rules file at payload entry index to folder; no other effect.
-bool check_release_rules(const char *folder, int index);
+struct root;
+
+// Tries every release rules file in catalogue order on the opened folder;
+// the first that passes gives the recognised release. False (and the empty
+// tag) when none passes, or root is NULL.
+bool recognise_arduino_folder(struct root *root);
+// Applies the rules file at payload entry index to the opened folder; no
+// other effect.
+bool check_release_rules(struct root *root, int index);
+// Opens folder and recognises its release, as the folder page does on every
+// change of the Arduino folder; when a release is recognised, that very
+// folder stays open, to write into, as the recognised folder, and the one
+// kept before closes. True when a release is recognised.
+bool recognise_and_keep_folder(const char *folder);
+// The folder that recognition last found a release in, held open since; NULL
+// when there is none.
+struct root *recognised_folder(void);
+// Closes the recognised folder (what was written below it goes onto the disk).
+void forget_recognised_folder(void);
 // The recognised Arduino version tag, "" when nothing is recognised.
 const char *version_tag(void);
 int version_tag_length(void);

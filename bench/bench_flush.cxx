@@ -1,7 +1,7 @@
 // bench_flush each|together <Arduino folder>/: writes every file that the
 // install writes (not the class archive, not the board list) with the folder
-// held, either each flushed onto the disk before it takes its place, or all
-// flushed together when the hold ends, as the install does. The cost of the
+// opened once, either each flushed onto the disk before it takes its place,
+// or all flushed together as the folder closes, as the install does. The cost of the
 // flush policy, for the benchmark.
 #include <stdio.h>
 #include <string.h>
@@ -21,11 +21,10 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: bench_flush each|together <Arduino folder>/\n");
         return 2;
     }
-    const char *root = argv[2];
-    hold_root(root);
+    struct root *root = NULL;
     select_all_libraries();
-    if (!recognise_arduino_folder(root)) {
-        fprintf(stderr, "bench_flush: %s holds no supported Arduino release\n", root);
+    if (root_open(argv[2], ROOT_TO_WRITE, &root) != ROOT_OK || !recognise_arduino_folder(root)) {
+        fprintf(stderr, "bench_flush: %s holds no supported Arduino release\n", argv[2]);
         return 1;
     }
     struct entry_plan plan;
@@ -41,6 +40,6 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    release_root(root);
+    root_close(root);
     return 0;
 }

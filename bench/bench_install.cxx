@@ -20,11 +20,10 @@ int main(int argc, char **argv)
     }
     // As the installer itself starts.
     tune_process();
-    const char *root = argv[1];
-    // As the install runs: the folder opened once, its files flushed at the end.
-    hold_root(root);
-    if (!recognise_arduino_folder(root)) {
-        fprintf(stderr, "bench_install: %s holds no supported Arduino release\n", root);
+    // As the install runs: the folder opened once, its files flushed as it closes.
+    struct root *root = NULL;
+    if (root_open(argv[1], ROOT_TO_WRITE, &root) != ROOT_OK || !recognise_arduino_folder(root)) {
+        fprintf(stderr, "bench_install: %s holds no supported Arduino release\n", argv[1]);
         return 1;
     }
     select_all_libraries();
@@ -34,6 +33,6 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    release_root(root);
+    root_close(root);
     return 0;
 }

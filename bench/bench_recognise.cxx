@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "arduino/recognise.h"
+#include "payload/root.h"
 #include "shell/process_tuning.h"
 
 int main(int argc, char **argv)
@@ -15,7 +16,12 @@ int main(int argc, char **argv)
     }
     // As the installer itself starts.
     tune_process();
-    if (!recognise_arduino_folder(argv[1]) || strcmp(version_tag(), argv[2]) != 0) {
+    // As the folder page does: the folder opened, then recognised.
+    struct root *root = NULL;
+    root_open(argv[1], ROOT_TO_WRITE, &root);
+    bool recognised = recognise_arduino_folder(root);
+    root_close(root);
+    if (!recognised || strcmp(version_tag(), argv[2]) != 0) {
         fprintf(stderr, "bench_recognise: %s is not recognised as %s (got \"%s\")\n", argv[1], argv[2],
                 version_tag());
         return 1;

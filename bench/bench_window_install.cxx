@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     char *no_arguments[] = {argv[0], NULL};
     show_wizard(1, no_arguments);
     snprintf(arduino_folder, sizeof arduino_folder, "%s", argv[1]);
-    if (!recognise_arduino_folder(arduino_folder)) {
+    if (!recognise_and_keep_folder(arduino_folder)) {
         fprintf(stderr, "bench_window_install: %s holds no supported Arduino release\n", argv[1]);
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "driver/platform.h"
 #include "payload/catalogue.h"
 #include "payload/message.h"
+#include "payload/root.h"
 #include "payload/writer.h"
 
 struct driver_inf_list driver_infs = {0, {}};
@@ -51,11 +52,17 @@ int prepare_inf_copies(void)
         snprintf(folder, sizeof folder, "%s", driver_platform.fallback_temp_folder);
     }
 
+    // The temporary folder is opened once for every copy.
+    struct root *root = NULL;
+    if (open_writer_root(folder, ROOT_TO_WRITE_SCRATCH, &root) < 0) {
+        unwritten_infs = count_inf_entries();
+        return 0;
+    }
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
         const char *name = payload_names[i];
         if (!is_inf_entry(name))
             continue;
-        if (write_payload_entry(folder, "", name, i) < 0) {
+        if (write_payload_entry(root, "", name, i) < 0) {
             unwritten_infs++;
             continue;
         }
@@ -73,6 +80,7 @@ int prepare_inf_copies(void)
         if (driver_infs.count == DRIVER_INF_LIMIT)
             break;
     }
+    root_close(root);
     return driver_infs.count;
 }
 

@@ -58,13 +58,24 @@ static size_t keep_other_lines(const unsigned char *in, size_t size, unsigned ch
     return kept;
 }
 
-static bool holds_zorvik_line(const unsigned char *in, size_t size)
+// Looks for a Zorvik line in a text that arrives in pieces: the first bytes
+// of the line it is in are kept until they tell.
+struct line_scan {
+    unsigned char start[7];  // as long as "#zorvik"
+    size_t length;
+    bool found;
+};
+
+static void scan_lines(struct line_scan *s, const unsigned char *bytes, size_t size)
 {
-    bool found = false;
-    for_each_line(in, size, [&](size_t start, size_t text_length, size_t) {
-        found |= is_zorvik_line(in + start, text_length);
-    });
-    return found;
+    for (size_t i = 0; i < size && !s->found; i++) {
+        if (bytes[i] == '\n' || bytes[i] == '\r') {
+            s->length = 0;
+        } else if (s->length < sizeof s->start) {
+            s->start[s->length++] = bytes[i];
+            s->found = is_zorvik_line(s->start, s->length);
+        }
+    }
 }
 
 static int report_allocation(size_t size)
@@ -75,21 +86,23 @@ static int report_allocation(size_t size)
 
 // Puts bytes in the list's place as a new file, flushed, that replaces it
 // only when complete, so that a failed write, a full disk or a crash leaves
-// the old list whole; in place only where its folder takes no new file.
-static int replace_board_list(const char *root, const char *name, const char *subdir,
-                              const unsigned char *bytes, size_t size)
+// the old list whole; in place only where its folder takes no new file. It
+// takes the attributes of the list that was read, and replaces only that.
+static int replace_board_list(struct root *root, const char *name, const char *subdir, const unsigned char *bytes,
+                              size_t size, const struct file_state *read)
 {
-    write_step step;
-    int written = root_write_file(root, name, bytes, size, WRITE_DURABLE | WRITE_IN_PLACE_WHEN_REFUSED, &step);
+    struct write_outcome outcome;
+    int written = root_write_file(root, name, bytes, size, WRITE_DURABLE | WRITE_IN_PLACE_WHEN_REFUSED, read,
+                                  &outcome);
     if (written == ROOT_OK)
         return 0;
     if (written == ROOT_OUTSIDE)
-        set_failure_message("Unable to write \"%sboards.txt\": it leads outside \"%s\".", subdir, root);
-    else if (step == STEP_WRITE)
+        set_failure_message("Unable to write \"%sboards.txt\": it leads outside \"%s\".", subdir, root_path(root));
+    else if (outcome.failed == STEP_WRITE)
         set_failure_message("Error while writing \"%sboards.txt\".", subdir);
-    else if (step == STEP_FLUSH || step == STEP_FINISH)
+    else if (outcome.failed == STEP_FLUSH || outcome.failed == STEP_FINISH)
         set_failure_message("Error after writing \"%sboards.txt\".", subdir);
-    else if (step == STEP_CLOSE)
+    else if (outcome.failed == STEP_CLOSE)
         set_failure_message("Error closing file \"%sboards.txt\".", subdir);
     else
         set_failure_message("Unable to write \"%sboards.txt\".", subdir);
@@ -98,14 +111,14 @@ static int replace_board_list(const char *root, const char *name, const char *su
 
 /* ---- Public operations ---- */
 
-int merge_board_list(const char *root, int index)
+int merge_board_list(struct root *root, int index)
 {
     char subdir[256];
     if (required_location("BOARDS_SUBDIR", subdir) < 0)
         return -1;
 
     char path[MAX_PATH_BYTES + 1];
-    int n = snprintf(path, sizeof path, "%s%sboards.txt", root, subdir);
+    int n = snprintf(path, sizeof path, "%s%sboards.txt", root_path(root), subdir);
     if (n < 0 || (size_t)n >= sizeof path || path_chars(path) > MAX_PATH_CHARS) {
         set_failure_message("Unable to write \"%sboards.txt\": the path is longer than %d characters.", subdir,
                             MAX_PATH_CHARS);
@@ -120,11 +133,17 @@ int merge_board_list(const char *root, int index)
         return write_payload_entry_durable(root, subdir, "boards.txt", index);
     // Its lines would be merged into ours: what lies outside is never read.
     if (read == ROOT_OUTSIDE) {
-        set_failure_message("Unable to read \"%sboards.txt\": it leads outside \"%s\".", subdir, root);
+        set_failure_message("Unable to read \"%sboards.txt\": it leads outside \"%s\".", subdir, root_path(root));
         return -1;
     }
     if (read == ROOT_NOT_REGULAR) {
         set_failure_message("Unable to read \"%sboards.txt\": it is not a regular file.", subdir);
+        return -1;
+    }
+    if (read == ROOT_NOT_OURS) {
+        set_failure_message("Unable to read \"%sboards.txt\": it has other names, and another owner than its "
+                            "folder.",
+                            subdir);
         return -1;
     }
     if (read == ROOT_NO_MEMORY)
@@ -153,31 +172,52 @@ int merge_board_list(const char *root, int index)
     if (list_size > 0)
         memcpy(new_text + size, payload_data[index], list_size);
     size += list_size;
-    int result = replace_board_list(root, name, subdir, new_text, size);
+    int result = replace_board_list(root, name, subdir, new_text, size, &old.state);
     free(new_text);
     free_file_bytes(&old);
     return result;
 }
 
-board_list_state check_board_list(const char *root, int index)
+board_list_state check_board_list(struct root *root, int index)
 {
     char subdir[256];
     if (required_location("BOARDS_SUBDIR", subdir) < 0)
         return BOARD_LIST_DIFFERENT;
     char name[sizeof subdir + 16];
     snprintf(name, sizeof name, "%sboards.txt", subdir);
-    struct file_bytes list;
-    int read = root_read_file(root, name, &list);
-    if (read == ROOT_MISSING)
-        return BOARD_LIST_MISSING;
-    if (read != ROOT_OK)
-        return BOARD_LIST_DIFFERENT;
-    size_t shipped = payload_sizes[index];
-    size_t kept = list.size >= shipped ? list.size - shipped : 0;
-    bool ends_with_list = list.size >= shipped && memcmp(list.bytes + kept, payload_data[index], shipped) == 0;
+    struct file_state state;
+    int status;
+    FILE *list = root_open_stream(root, name, 0, &state, &status);
+    if (!list)
+        return status == ROOT_MISSING ? BOARD_LIST_MISSING : BOARD_LIST_DIFFERENT;
+    const unsigned char *shipped = payload_data[index];
+    const uint64_t shipped_size = payload_sizes[index];
+    bool same = state.size >= shipped_size;
     // What stays before the list: other boards only, ending with a line end.
-    bool others_only = ends_with_list && !holds_zorvik_line(list.bytes, kept) &&
-                       (kept == 0 || list.bytes[kept - 1] == '\n' || list.bytes[kept - 1] == '\r');
-    free_file_bytes(&list);
-    return others_only ? BOARD_LIST_IN_PLACE : BOARD_LIST_DIFFERENT;
+    const uint64_t kept = same ? state.size - shipped_size : 0;
+    unsigned char piece[16 * 1024];
+    struct line_scan scan = {};
+    unsigned char last = '\n';
+    for (uint64_t done = 0; same && done < kept;) {
+        size_t got = fread(piece, 1, kept - done < sizeof piece ? (size_t)(kept - done) : sizeof piece, list);
+        if (got == 0)
+            same = false;
+        scan_lines(&scan, piece, got);
+        same = same && !scan.found;
+        if (got > 0)
+            last = piece[got - 1];
+        done += got;
+    }
+    same = same && (last == '\n' || last == '\r');
+    // Then the shipped list, byte for byte, and nothing after it.
+    for (uint64_t done = 0; same && done < shipped_size;) {
+        size_t want = shipped_size - done < sizeof piece ? (size_t)(shipped_size - done) : sizeof piece;
+        size_t got = fread(piece, 1, want, list);
+        same = got == want && memcmp(piece, shipped + done, got) == 0;
+        done += got;
+    }
+    unsigned char more;
+    same = same && fread(&more, 1, 1, list) == 0 && !ferror(list);
+    fclose(list);
+    return same ? BOARD_LIST_IN_PLACE : BOARD_LIST_DIFFERENT;
 }

@@ -31,10 +31,12 @@ struct memory_file {
 };
 
 struct archive_io {
-    const char *root;
+    struct root *root;
     const char *name;  // the archive below the root
     struct memory_file in;
+    struct file_state read;  // of the file read into in, when it was read
     time_t modified;
+    bool ours;               // in is the version this run put at the name last
     struct memory_file out;
     zip_error_t error;
 };
@@ -115,39 +117,125 @@ static bool reserve_memory(struct memory_file *m, zip_uint64_t capacity)
     return true;
 }
 
-// The archive as this hold's last commit left it: the next commit of the
-// same hold reads nothing while the file at the archive's name is still the
-// one written, and makes its new version in the same buffer.
-struct kept_archive {
-    char root[1024];
-    char name[256];
+// What the commits below one opened folder keep from one member to the
+// next. The archive as the last commit left it: the next commit reads
+// nothing while the file at the archive's name is still the one written, and
+// makes its new version in the same buffer. And the spare: from the second
+// commit on, the version before, a file of this run's own beside the archive
+// (never one that was there before), which the next commit rewrites in place
+// and swaps into the archive's place in one step, so that a commit makes no
+// new file. The spare goes when the folder closes.
+struct archive_run {
+    struct root *root;  // NULL: no run
+    char name[256];     // the archive below the root
     struct memory_file bytes;
-    struct file_identity identity;
-    time_t modified;
-    bool valid;
+    struct file_state current;  // the file this run put at the name last
+    bool valid;                 // bytes and current are what the name holds
+    char spare[MAX_PATH_CHARS + NEW_FILE_EXTRA_CHARS + 1];  // "" when there is none
+    struct file_state spare_state;
+    bool no_swap;  // the system swaps no names: every version is a new file
 };
-static struct kept_archive kept;
+static struct archive_run run;
 
 static void forget_kept(void)
 {
-    free_memory(&kept.bytes);
-    kept.valid = false;
+    free_memory(&run.bytes);
+    run.valid = false;
 }
 
-// Puts a new version of the archive in the old one's place, flushed.
-static int put_archive(struct archive_io *io, const struct memory_file *version, write_step *step)
+// Ends the run below root: its spare goes, while it is still the file of ours it was.
+static void end_run(struct root *root, void *)
 {
-    return root_write_file(io->root, io->name, version->bytes, (size_t)version->size,
-                           WRITE_DURABLE | WRITE_REPEATED, step);
+    if (run.root != root)
+        return;
+    if (run.spare[0])
+        root_remove_file(root, run.spare, &run.spare_state);
+    forget_kept();
+    memset(&run, 0, sizeof run);
+}
+
+static void remove_old_commit_leftovers(struct root *root, const char *archive);
+
+// The run of commits below root into the archive name, begun when it is new.
+static void begin_run(struct root *root, const char *name)
+{
+    if (run.root == root && strcmp(run.name, name) == 0)
+        return;
+    end_run(run.root, NULL);
+    run.root = root;
+    snprintf(run.name, sizeof run.name, "%s", name);
+    root_at_close(root, end_run, NULL);
+    remove_old_commit_leftovers(root, name);
+}
+
+// True when the file at the archive's name is still the one this run put there.
+static bool holds_our_last(struct root *root, const char *name)
+{
+    struct file_state now;
+    return run.valid && root_stat(root, name, 0, &now) == ROOT_OK && same_file(&now, &run.current) &&
+           now.size == run.current.size && now.modified == run.current.modified;
+}
+
+// The spare, rewritten in place with version and swapped into the archive's
+// place: ROOT_OK, ROOT_CHANGED when the spare is no longer the file of ours
+// it was (nothing was written then), or a failure.
+static int swap_in_spare(struct archive_io *io, const struct memory_file *version)
+{
+    write_step step;
+    int status = root_rewrite_file(io->root, run.spare, &run.spare_state, version->bytes, (size_t)version->size,
+                                   WRITE_DURABLE, &step);
+    if (status == ROOT_CHANGED || status == ROOT_MISSING)
+        return ROOT_CHANGED;
+    if (status == ROOT_OK)
+        status = root_exchange(io->root, run.spare, io->name, WRITE_DURABLE);
+    if (status != ROOT_OK)
+        return status;
+    // The archive's name holds the spare now, the spare's the version before.
+    struct file_state before = run.current;
+    run.valid = root_stat(io->root, io->name, 0, &run.current) == ROOT_OK && same_file(&run.current, &run.spare_state);
+    run.spare_state = before;
+    return ROOT_OK;
+}
+
+// Puts a new version of the archive in the old one's place, flushed: the
+// spare swapped in where there is one, else a new file that takes the
+// attributes of the archive it replaces (from the second commit on keeping
+// that one as the spare).
+static int put_archive(struct archive_io *io, const struct memory_file *version)
+{
+    if (io->ours && run.spare[0]) {
+        int swapped = swap_in_spare(io, version);
+        if (swapped != ROOT_CHANGED)
+            return swapped;
+        // Someone else's file now: a new file, as the first time; the file
+        // at the spare's name is left for a later run to judge.
+        run.spare[0] = '\0';
+    }
+    bool keep_old = io->ours && !run.no_swap;
+    struct file_state before = run.current;
+    struct write_outcome outcome;
+    int written = root_write_file(io->root, io->name, version->bytes, (size_t)version->size,
+                                  WRITE_DURABLE | (keep_old ? WRITE_KEEP_OLD : 0), io->ours ? &run.current : &io->read,
+                                  &outcome);
+    if (written != ROOT_OK)
+        return written;
+    run.current = outcome.made;
+    run.valid = true;
+    if (keep_old && outcome.kept_old[0]) {
+        snprintf(run.spare, sizeof run.spare, "%s", outcome.kept_old);
+        run.spare_state = before;
+    } else if (keep_old) {
+        run.no_swap = true;
+    }
+    return ROOT_OK;
 }
 
 // The zip library's commit: the version it made in io->out.
 static zip_int64_t commit_archive(struct archive_io *io)
 {
-    write_step step;
-    if (put_archive(io, &io->out, &step) == ROOT_OK)
+    if (put_archive(io, &io->out) == ROOT_OK)
         return 0;
-    return fail_with(io, step == STEP_REPLACE ? ZIP_ER_RENAME : ZIP_ER_WRITE);
+    return fail_with(io, ZIP_ER_WRITE);
 }
 
 static zip_int64_t archive_callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
@@ -235,9 +323,8 @@ static bool is_letter_or_digit(char c)
 // empty) but does not open as one. A complete archive of that name may be a
 // user's copy and stays.
 struct old_leftovers {
-    const char *root;
-    const char *folder;       // the archive's folder below the root, with its "/"
-    const char *name;         // the archive's own name
+    const char *folder;  // the archive's folder below the root, with its "/"
+    const char *name;    // the archive's own name
     char found[8][MAX_PATH_CHARS + 1];
     int count;
 };
@@ -256,13 +343,12 @@ static void note_old_leftover(const char *entry, void *data)
         snprintf(l->found[l->count++], sizeof l->found[0], "%s%s", l->folder, entry);
 }
 
-static void remove_old_commit_leftovers(const char *root, const char *archive)
+static void remove_old_commit_leftovers(struct root *root, const char *archive)
 {
     const char *slash = strrchr(archive, '/');
     char folder[MAX_PATH_CHARS + 1];
     snprintf(folder, sizeof folder, "%.*s", slash ? (int)(slash - archive) + 1 : 0, archive);
     struct old_leftovers l;
-    l.root = root;
     l.folder = folder;
     l.name = slash ? slash + 1 : archive;
     l.count = 0;
@@ -274,26 +360,24 @@ static void remove_old_commit_leftovers(const char *root, const char *archive)
             continue;
         bool begins_as_archive = file.size == 0 || (file.size >= 4 && memcmp(file.bytes, "PK\3\4", 4) == 0);
         bool leftover = begins_as_archive && !zip_archive_opens(file.bytes, file.size);
+        struct file_state state = file.state;
         free_file_bytes(&file);
         if (leftover)
-            root_remove_file(root, l.found[i]);
+            root_remove_file(root, l.found[i], &state);
     }
 }
 
-// The archive into io->in: this hold's last version when the file is still
-// that one (*ours), else read whole, with room in io->out for the zip
+// The archive into io->in: this run's last version when the file is still
+// that one (io->ours), else read whole, with room in io->out for the zip
 // library's new version; a root_status.
-static int take_archive(struct archive_io *io, size_t member_size, bool *ours)
+static int take_archive(struct archive_io *io, size_t member_size)
 {
-    struct file_identity now;
-    *ours = kept.valid && root_held(io->root) && strcmp(kept.root, io->root) == 0 &&
-            strcmp(kept.name, io->name) == 0 && root_file_identity(io->root, io->name, &now) == ROOT_OK &&
-            memcmp(&now, &kept.identity, sizeof now) == 0;
-    if (*ours) {
-        io->in = kept.bytes;
-        io->modified = kept.modified;
-        memset(&kept.bytes, 0, sizeof kept.bytes);
-        kept.valid = false;
+    io->ours = holds_our_last(io->root, io->name);
+    if (io->ours) {
+        io->in = run.bytes;
+        io->modified = (time_t)run.current.modified;
+        memset(&run.bytes, 0, sizeof run.bytes);
+        run.valid = false;
         return ROOT_OK;
     }
     forget_kept();
@@ -304,28 +388,25 @@ static int take_archive(struct archive_io *io, size_t member_size, bool *ours)
     io->in.bytes = file.bytes;
     io->in.size = file.size;
     io->in.capacity = file.size + 1;
-    io->modified = (time_t)file.modified;
+    io->read = file.state;
+    io->modified = (time_t)file.state.modified;
     // The new version is the old one and one member more, with headers.
     if (!reserve_memory(&io->out, io->in.size + member_size + (1 << 16)))
         return ROOT_NO_MEMORY;
     return ROOT_OK;
 }
 
-// After a commit: the version in memory is kept for the next commit of the hold.
-static void keep_archive(struct archive_io *io, struct memory_file *version)
+// After a commit: the version in memory is kept for the next commit of the run.
+static void keep_archive(struct memory_file *version)
 {
-    forget_kept();
-    if (!root_held(io->root) || root_file_identity(io->root, io->name, &kept.identity) != ROOT_OK)
+    free_memory(&run.bytes);
+    if (!run.valid)
         return;
-    snprintf(kept.root, sizeof kept.root, "%s", io->root);
-    snprintf(kept.name, sizeof kept.name, "%s", io->name);
-    kept.bytes = *version;
-    kept.modified = (time_t)kept.identity.modified;
+    run.bytes = *version;
     memset(version, 0, sizeof *version);
-    kept.valid = true;
 }
 
-// The commit of our own writer, for an archive that this hold wrote, made
+// The commit of our own writer, for an archive that this run wrote, made
 // in place in io->in: 0 when committed, -1 and a message, or 1 when the
 // writer does not take it.
 static int commit_own(struct archive_io *io, int index, const char *member, const char *jar)
@@ -348,12 +429,11 @@ static int commit_own(struct archive_io *io, int index, const char *member, cons
         set_failure_message("Unable to write to \"%s\", %s object \"%s\".", jar, operation, member);
         return -1;
     }
-    write_step step;
-    if (put_archive(io, &io->in, &step) != ROOT_OK) {
+    if (put_archive(io, &io->in) != ROOT_OK) {
         set_failure_message("Unable to write changes to \"%s\", %s object \"%s\".", jar, operation, member);
         return -1;
     }
-    keep_archive(io, &io->in);
+    keep_archive(&io->in);
     return 0;
 }
 
@@ -366,13 +446,13 @@ static void close_io(struct archive_io *io)
 
 /* ---- Public operations ---- */
 
-int patch_class_archive(const char *root, int index, const char *member)
+int patch_class_archive(struct root *root, int index, const char *member)
 {
     char jar[256];
     if (required_location("ARDUINO_JAR_FILE", jar) < 0)
         return -1;
     char path[MAX_PATH_BYTES + 1];
-    int n = snprintf(path, sizeof path, "%s%s", root, jar);
+    int n = snprintf(path, sizeof path, "%s%s", root_path(root), jar);
     if (n < 0 || (size_t)n >= sizeof path || path_chars(path) > MAX_PATH_CHARS) {
         set_failure_message("Unable to open file \"%s\": the path is longer than %d characters.", jar,
                             MAX_PATH_CHARS);
@@ -383,23 +463,26 @@ int patch_class_archive(const char *root, int index, const char *member)
     zip_error_init(&io.error);
     io.root = root;
     io.name = jar;
-    // Once a hold: what an earlier version's killed commit left.
-    if (!kept.valid)
-        remove_old_commit_leftovers(root, jar);
+    begin_run(root, jar);
 
     // No ZIP_CREATE: a missing archive is an error, never a new file. A
     // read-only archive fails at the commit: a file that may not be written
     // is never replaced.
-    bool ours = false;
-    int read = take_archive(&io, payload_sizes[index], &ours);
+    int read = take_archive(&io, payload_sizes[index]);
     if (read == ROOT_OUTSIDE) {
         close_io(&io);
-        set_failure_message("Unable to open file \"%s\": it leads outside \"%s\".", jar, root);
+        set_failure_message("Unable to open file \"%s\": it leads outside \"%s\".", jar, root_path(root));
         return -1;
     }
-    // An archive this hold wrote is known to be plain: the next version is
+    if (read == ROOT_NOT_OURS) {
+        close_io(&io);
+        set_failure_message("Unable to open file \"%s\": it has other names, and another owner than its folder.",
+                            jar);
+        return -1;
+    }
+    // An archive this run wrote is known to be plain: the next version is
     // made by our own writer, which copies the members that stay as they are.
-    if (read == ROOT_OK && ours) {
+    if (read == ROOT_OK && io.ours) {
         int committed = commit_own(&io, index, member, jar);
         if (committed <= 0) {
             close_io(&io);
@@ -436,7 +519,7 @@ int patch_class_archive(const char *root, int index, const char *member)
     if (closed != 0)
         zip_discard(archive);  // a failed commit leaves the archive open and the file unchanged
     else
-        keep_archive(&io, &io.out);
+        keep_archive(&io.out);
     close_io(&io);
     if (closed != 0) {
         set_failure_message("Unable to write changes to \"%s\", %s object \"%s\".", jar, operation, member);
@@ -445,13 +528,13 @@ int patch_class_archive(const char *root, int index, const char *member)
     return 0;
 }
 
-struct zip *open_class_archive(const char *root)
+struct zip *open_class_archive(struct root *root)
 {
     char jar[256];
     if (required_location("ARDUINO_JAR_FILE", jar) < 0)
         return NULL;
     int status;
-    return open_checked_archive(root_open_stream(root, jar, &status));
+    return open_checked_archive(root_open_stream(root, jar, 0, NULL, &status));
 }
 
 void close_class_archive(struct zip *archive)

@@ -11,10 +11,12 @@
 #include <FL/Fl_Wizard.H>
 
 #include "arduino/folder_page.h"
+#include "arduino/recognise.h"
 #include "install/advice.h"
 #include "install/install_pace.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
+#include "payload/message.h"
 #include "payload/root.h"
 #include "shell/wizard.h"
 
@@ -36,14 +38,23 @@ void on_install(Fl_Widget *widget, void *data)
     install_back_button->deactivate();
     install_cancel_button->deactivate();
     install_position = 0;
+    antivirus_hint = false;
     progress_bar->value(0);
     progress_bar->redraw();
     status_line->label("Files to be installed:");
-    // The Arduino folder is opened once for the whole run.
-    hold_root(arduino_folder);
-    // A path that cannot be written stops the run before its first entry,
-    // not halfway with the archive patched and no board list.
-    if (check_install_paths(arduino_folder) < 0) {
+    // The install goes into the very folder that the folder page recognised,
+    // held open since; one that has taken its name since is not it.
+    struct root *root = recognised_folder();
+    if (!root || !root_is_at(root, arduino_folder)) {
+        set_failure_message("\"%s\" is no longer the folder whose Arduino release was recognised, so nothing was "
+                            "written to it. Run the installer again and select the folder.",
+                            arduino_folder);
+        Fl::add_timeout(0.1, install_failed);
+        return;
+    }
+    // A path that cannot be written, or leads outside, stops the run before
+    // its first entry, not halfway with the archive patched and no board list.
+    if (check_install_paths(root) < 0 || check_install_destinations(root) < 0) {
         Fl::add_timeout(0.1, install_failed);
         return;
     }
@@ -63,7 +74,7 @@ void install_step(void *data)
         const char *name = payload_names[install_position];
         const char *slash = strrchr(name, '/');
         message_box->label(slash ? slash + 1 : name);
-        if (install_entry(arduino_folder, install_position) < 0)
+        if (install_entry(recognised_folder(), install_position) < 0)
             failed = true;
         else
             install_position++;
@@ -84,7 +95,7 @@ void install_step(void *data)
 void install_finished(void *data)
 {
     running = false;
-    release_root(arduino_folder);
+    forget_recognised_folder();
     wizard->next();
     progress_bar->value(0);
     progress_bar->redraw();
@@ -93,7 +104,7 @@ void install_finished(void *data)
 void install_failed(void *data)
 {
     running = false;
-    release_root(arduino_folder);
+    forget_recognised_folder();
     install_cancel_button->activate();
     status_line->label("ERROR !!!");
     // The advice can be longer than the message box holds: it takes the box's

@@ -103,22 +103,28 @@ static int place_optional_library(struct entry_plan *plan, const char *name)
 }
 
 // Removes the core file that a marker entry stands for, when it is there.
-static int remove_obsolete_core(const char *root, const char *cores, const char *rest)
+static int remove_obsolete_core(struct root *root, const char *cores, const char *rest)
 {
     char path[MAX_PATH_BYTES + 1];
-    int n = snprintf(path, sizeof path, "%s%s%s", root, cores, rest);
+    int n = snprintf(path, sizeof path, "%s%s%s", root_path(root), cores, rest);
     if (n < 0 || (size_t)n >= sizeof path || path_chars(path) > MAX_PATH_CHARS) {
         set_failure_message("Unable to delete \"%s%s\": the path is longer than %d characters.", cores, rest,
                             MAX_PATH_CHARS);
         return -1;
     }
-    // Nothing to do unless a file there opens for reading (a folder, a FIFO
-    // and a link that leads outside do not); a link goes itself.
+    // Nothing to do unless a file there opens for reading, through a link
+    // wherever it leads (a folder and a FIFO do not); a link goes itself,
+    // never what it leads to.
     char name[MAX_PATH_CHARS + 1];
     snprintf(name, sizeof name, "%s%s", cores, rest);
-    if (!root_file_opens(root, name))
+    if (!root_file_opens(root, name, LOOK_OUTSIDE))
         return 0;
-    if (root_remove_file(root, name) != ROOT_OK) {
+    int removed = root_remove_file(root, name, NULL);
+    if (removed == ROOT_OUTSIDE) {
+        set_failure_message("Unable to delete \"%s%s\": it leads outside \"%s\".", cores, rest, root_path(root));
+        return -1;
+    }
+    if (removed != ROOT_OK) {
         set_failure_message("Unable to delete \"%s%s\".", cores, rest);
         return -1;
     }
@@ -126,12 +132,58 @@ static int remove_obsolete_core(const char *root, const char *cores, const char 
 }
 
 // Without a release every entry would count as its own release's.
-static bool release_known(const char *root)
+static bool release_known(struct root *root)
 {
     if (version_tag_length() > 0)
         return true;
-    set_failure_message("No supported Arduino release is recognised in \"%s\".", root);
+    set_failure_message("No supported Arduino release is recognised in \"%s\".", root_path(root));
     return false;
+}
+
+// Where a planned entry lands, below the Arduino folder: *folder_length
+// characters of out are its folder.
+static void destination_of(const struct entry_plan *plan, char (&out)[2 * MAX_PATH_CHARS + 2], size_t *folder_length)
+{
+    if (plan->action == ENTRY_PATCHED) {
+        snprintf(out, sizeof out, "%s", plan->subdir);
+    } else {
+        snprintf(out, sizeof out, "%s%s", plan->subdir, plan->relpath);
+    }
+    const char *slash = strrchr(out, '/');
+    *folder_length = slash ? (size_t)(slash - out) + 1 : 0;
+}
+
+// -1 and the message of the step that would meet it when the planned entry's
+// destination lies behind a link that leads out of the folder (or, for the
+// board list and the archive, which are read, is such a link); 0 otherwise.
+static int check_destination(struct root *root, const struct entry_plan *plan, char (&last_folder)[2 * MAX_PATH_CHARS + 2])
+{
+    char name[2 * MAX_PATH_CHARS + 2];
+    size_t folder_length;
+    destination_of(plan, name, &folder_length);
+    char folder[2 * MAX_PATH_CHARS + 2];
+    snprintf(folder, sizeof folder, "%.*s", (int)folder_length, name);
+    // Most entries share their folder with the one before.
+    if (strcmp(folder, last_folder) != 0) {
+        size_t failed_at = 0;
+        if (root_find_folders(root, folder, &failed_at) == ROOT_OUTSIDE) {
+            set_failure_message("Directory \"%s%.*s\" leads outside \"%s\".", root_path(root), (int)failed_at,
+                                folder, root_path(root));
+            return -1;
+        }
+        snprintf(last_folder, sizeof last_folder, "%s", folder);
+    }
+    if (plan->action != ENTRY_MERGED && plan->action != ENTRY_PATCHED)
+        return 0;
+    struct file_state state;
+    if (root_stat(root, name, 0, &state) != ROOT_OUTSIDE)
+        return 0;
+    if (plan->action == ENTRY_MERGED)
+        set_failure_message("Unable to read \"%sboards.txt\": it leads outside \"%s\".", plan->subdir,
+                            root_path(root));
+    else
+        set_failure_message("Unable to open file \"%s\": it leads outside \"%s\".", plan->subdir, root_path(root));
+    return -1;
 }
 
 /* ---- Public operations ---- */
@@ -234,7 +286,7 @@ size_t planned_path_length(const struct entry_plan *plan)
     }
 }
 
-int install_entry(const char *root, int index)
+int install_entry(struct root *root, int index)
 {
     antivirus_hint = false;
     if (!release_known(root))
@@ -259,7 +311,7 @@ int install_entry(const char *root, int index)
     return 0;
 }
 
-int check_install_paths(const char *root)
+int check_install_paths(struct root *root)
 {
     antivirus_hint = false;
     if (!release_known(root))
@@ -278,13 +330,30 @@ int check_install_paths(const char *root)
                  plan.action == ENTRY_PATCHED ? "" : plan.relpath);
     }
     // The root is the user's text; the names below it are the catalogue's ASCII.
-    size_t root_length = path_chars(root);
-    if (root_length + longest <= MAX_PATH_CHARS)
-        return 0;
-    int most = longest < MAX_PATH_CHARS ? (int)(MAX_PATH_CHARS - longest) : 0;
-    set_failure_message("The Arduino folder's path is too long: it has %d characters with its final \"/\", and "
-                        "at most %d work for this install. Its longest path below the folder, \"%s\", would "
-                        "make a path of %d characters, and a path may have at most %d.",
-                        (int)root_length, most, longest_path, (int)(root_length + longest), MAX_PATH_CHARS);
-    return -1;
+    size_t root_length = path_chars(root_path(root));
+    if (root_length + longest > MAX_PATH_CHARS) {
+        int most = longest < MAX_PATH_CHARS ? (int)(MAX_PATH_CHARS - longest) : 0;
+        set_failure_message("The Arduino folder's path is too long: it has %d characters with its final \"/\", "
+                            "and at most %d work for this install. Its longest path below the folder, \"%s\", "
+                            "would make a path of %d characters, and a path may have at most %d.",
+                            (int)root_length, most, longest_path, (int)(root_length + longest), MAX_PATH_CHARS);
+        return -1;
+    }
+    return 0;
+}
+
+int check_install_destinations(struct root *root)
+{
+    antivirus_hint = false;
+    if (!release_known(root))
+        return -1;
+    struct entry_plan plan;
+    char last_folder[2 * MAX_PATH_CHARS + 2] = "\1";  // no folder's name
+    for (int i = 0; i < PAYLOAD_COUNT; i++) {
+        if (plan_entry(i, &plan) < 0)
+            return -1;
+        if (plan.action != ENTRY_SKIPPED && check_destination(root, &plan, last_folder) < 0)
+            return -1;
+    }
+    return 0;
 }

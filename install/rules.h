@@ -30,13 +30,20 @@ int plan_entry(int index, struct entry_plan *plan);
 // Length of the path that a planned entry makes below the Arduino folder.
 size_t planned_path_length(const struct entry_plan *plan);
 
-// Installs or skips payload entry index below the Arduino folder root;
-// 0 when done or skipped, -1 and a message on failure.
-int install_entry(const char *root, int index);
+struct root;
 
-// 0 when every path that the install builds below root fits the writer's
-// limit; otherwise -1 and a message naming the longest folder that works.
-int check_install_paths(const char *root);
+// Installs or skips payload entry index below the opened Arduino folder;
+// 0 when done or skipped, -1 and a message on failure.
+int install_entry(struct root *root, int index);
+
+// What the install checks before its first entry. 0 when every path that it
+// builds below root fits the writer's limit; otherwise -1 and a message
+// naming the longest folder that works.
+int check_install_paths(struct root *root);
+// 0 when none of its destinations lies behind a link that leads out of the
+// folder (nor is, for the board list and the archive, which are read, such a
+// link); otherwise -1 and the message of the step that would meet it.
+int check_install_destinations(struct root *root);
 
 // The library that a file of an optional library ("libraries/{Name}/...")
 // belongs to, copied into name; its length, or 0 for any other entry, an

@@ -87,8 +87,11 @@ static void say(unattended_output output, const char *text)
 // top folder as it is).
 static int folder_state(const char *folder)
 {
-    if (root_kind_of(folder, "") == KIND_FOLDER)
+    struct root *opened;
+    if (root_open(folder, ROOT_TO_LOOK, &opened) == ROOT_OK) {
+        root_close(opened);
         return 1;
+    }
     size_t length = strlen(folder);
     size_t end = length > 0 && folder[length - 1] == '/' ? length - 1 : length;
     size_t start = end;
@@ -100,16 +103,23 @@ static int folder_state(const char *folder)
     char name[MAX_PATH_BYTES + 1];
     snprintf(parent, sizeof parent, "%.*s", (int)start, folder);
     snprintf(name, sizeof name, "%.*s", (int)(end - start), folder + start);
-    int kind = root_kind_of(parent, name);
-    return kind == KIND_NONE || kind < 0 ? -1 : 0;
+    if (root_open(parent, ROOT_TO_LOOK, &opened) != ROOT_OK)
+        return -1;
+    struct file_state state;
+    int found = root_stat(opened, name, 0, &state);
+    root_close(opened);
+    return found != ROOT_OK || state.kind == KIND_NONE ? -1 : 0;
 }
 
-// Recognition as the folder page runs it; a folder of no supported release
-// is refused before anything is written.
-static int recognise(const char *folder)
+// Opens the folder and recognises its release, as the folder page does: a
+// folder of no supported release is refused before anything is written.
+// 0 and *root, which the caller closes; -1 after standard error told why.
+static int open_recognised(const char *folder, root_use use, struct root **root)
 {
-    if (recognise_arduino_folder(folder))
+    if (root_open(folder, use, root) == ROOT_OK && recognise_arduino_folder(*root))
         return 0;
+    root_close(*root);
+    *root = NULL;
     int state = folder_state(folder);
     if (state < 0) {
         print_text(stderr, "\"%s\" does not exist.\n", folder);
@@ -186,8 +196,7 @@ static int driver_step(driver_mode driver, unattended_output output)
 // Goes through the catalogue in install order, shows each entry as output
 // asks, installs it when install is set, and counts the actions. 0, or -1
 // after the failure and its advice.
-static int walk_catalogue(const char *folder, bool install, unattended_output output,
-                          struct entry_counts *counts)
+static int walk_catalogue(struct root *root, bool install, unattended_output output, struct entry_counts *counts)
 {
     struct entry_plan plan;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
@@ -195,7 +204,7 @@ static int walk_catalogue(const char *folder, bool install, unattended_output ou
             return report_failure();
         if (output == OUTPUT_PROGRESS)
             print_progress(i + 1, i);
-        if (install && install_entry(folder, i) < 0) {
+        if (install && install_entry(root, i) < 0) {
             if (output == OUTPUT_PROGRESS)
                 print_text(stdout, "\n");
             fflush(stdout);
@@ -209,19 +218,15 @@ static int walk_catalogue(const char *folder, bool install, unattended_output ou
     return 0;
 }
 
-/* ---- Public operations ---- */
-
-// The install with the folder held open throughout.
-static int install_held(const char *folder, driver_mode driver, unattended_output output)
+static int install_in(struct root *root, driver_mode driver, unattended_output output)
 {
-    if (recognise(folder) < 0)
-        return -1;
-    if (check_install_paths(folder) < 0)
+    const char *folder = root_path(root);
+    if (check_install_paths(root) < 0 || check_install_destinations(root) < 0)
         return report_failure();
     if (driver != DRIVER_SKIP && driver_step(driver, output) < 0)
         return -1;
     struct entry_counts counts = {};
-    if (walk_catalogue(folder, true, output, &counts) < 0)
+    if (walk_catalogue(root, true, output, &counts) < 0)
         return -1;
     if (output != OUTPUT_QUIET) {
         print_text(stdout, "%sInstalled into \"%s\": ", output == OUTPUT_PROGRESS ? "\n" : "", folder);
@@ -231,18 +236,16 @@ static int install_held(const char *folder, driver_mode driver, unattended_outpu
     return 0;
 }
 
-static int list_held(const char *folder)
+static int list_in(struct root *root)
 {
-    if (recognise(folder) < 0)
-        return -1;
     struct entry_counts counts = {};
-    if (walk_catalogue(folder, false, OUTPUT_LINES, &counts) < 0)
+    if (walk_catalogue(root, false, OUTPUT_LINES, &counts) < 0)
         return -1;
     print_counts(stdout, &counts, WOULD);
     print_text(stdout, "\n");
     fflush(stdout);
-    // As the install would: a folder whose paths do not fit is refused.
-    if (check_install_paths(folder) < 0)
+    // As the install would: a folder whose paths do not fit, or lead outside it, is refused.
+    if (check_install_paths(root) < 0 || check_install_destinations(root) < 0)
         return report_failure();
     return 0;
 }
@@ -258,22 +261,40 @@ static void differs(struct verify_counts *v, const char *how, const char *what, 
     v->differ++;
 }
 
-static void verify_file(const char *folder, int index, const struct entry_plan *plan, struct verify_counts *v)
+// Whether the stream holds exactly the size bytes: sizes first, then the
+// bytes in pieces, so that a file of any size costs little memory.
+static bool holds_exactly(FILE *file, const struct file_state *state, const unsigned char *bytes, size_t size)
+{
+    if (state->size != size)
+        return false;
+    unsigned char piece[16 * 1024];
+    for (size_t done = 0; done < size;) {
+        size_t want = size - done < sizeof piece ? size - done : sizeof piece;
+        if (fread(piece, 1, want, file) != want || memcmp(piece, bytes + done, want) != 0)
+            return false;
+        done += want;
+    }
+    unsigned char more;
+    return fread(&more, 1, 1, file) == 0 && !ferror(file);
+}
+
+static void verify_file(struct root *root, int index, const struct entry_plan *plan, struct verify_counts *v)
 {
     char name[2 * MAX_PATH_CHARS + 2];
     snprintf(name, sizeof name, "%s%s", plan->subdir, plan->relpath);
     v->files++;
-    struct file_bytes file;
-    int read = root_read_file(folder, name, &file);
-    if (read == ROOT_MISSING) {
+    struct file_state state;
+    int status;
+    FILE *file = root_open_stream(root, name, 0, &state, &status);
+    if (!file && status == ROOT_MISSING) {
         differs(v, "missing", name, "");
         return;
     }
-    bool same = read == ROOT_OK && file.size == payload_sizes[index] &&
-                memcmp(file.bytes, payload_data[index], file.size) == 0;
-    free_file_bytes(&file);
+    bool same = file && holds_exactly(file, &state, payload_data[index], payload_sizes[index]);
+    if (file)
+        fclose(file);
     if (!same)
-        differs(v, "different", name, read == ROOT_OUTSIDE ? " (it leads outside the folder)" : "");
+        differs(v, "different", name, status == ROOT_OUTSIDE ? " (it leads outside the folder)" : "");
 }
 
 static void verify_member(struct zip *archive, int index, const struct entry_plan *plan, struct verify_counts *v)
@@ -292,10 +313,9 @@ static void verify_member(struct zip *archive, int index, const struct entry_pla
     }
 }
 
-static int verify_held(const char *folder)
+static int verify_in(struct root *root)
 {
-    if (recognise(folder) < 0)
-        return -1;
+    const char *folder = root_path(root);
     struct verify_counts v = {};
     struct zip *archive = NULL;
     bool archive_opened = false;
@@ -309,11 +329,11 @@ static int verify_held(const char *folder)
         snprintf(name, sizeof name, "%s%s", plan.subdir, plan.relpath);
         switch (plan.action) {
         case ENTRY_WRITTEN:
-            verify_file(folder, i, &plan, &v);
+            verify_file(root, i, &plan, &v);
             break;
         case ENTRY_PATCHED:
             if (!archive_opened) {
-                archive = open_class_archive(folder);
+                archive = open_class_archive(root);
                 archive_opened = true;
                 if (!archive)
                     print_text(stdout, "%-10s %s (no zip archive there)\n", "missing", plan.subdir);
@@ -322,7 +342,7 @@ static int verify_held(const char *folder)
             break;
         case ENTRY_MERGED:
             v.lists++;
-            switch (check_board_list(folder, i)) {
+            switch (check_board_list(root, i)) {
             case BOARD_LIST_IN_PLACE: break;
             case BOARD_LIST_MISSING: differs(&v, "missing", name, ""); break;
             default: differs(&v, "different", name, " (it does not end with the Zorvik boards alone)"); break;
@@ -330,7 +350,7 @@ static int verify_held(const char *folder)
             break;
         case ENTRY_REMOVED:
             v.files++;
-            if (root_file_opens(folder, name))
+            if (root_file_opens(root, name, LOOK_OUTSIDE))
                 differs(&v, "present", name, " (an obsolete core file)");
             break;
         case ENTRY_SKIPPED:
@@ -345,7 +365,7 @@ static int verify_held(const char *folder)
         return 0;
     }
     // The install refuses a folder whose paths do not fit, so it cannot mend that one.
-    if (check_install_paths(folder) < 0)
+    if (check_install_paths(root) < 0)
         print_text(stdout,
                    "%d of %d differ in \"%s\". %s So the installer cannot mend it there: move the Arduino folder "
                    "to a shorter path and run the installer again.\n",
@@ -356,28 +376,36 @@ static int verify_held(const char *folder)
     return 1;
 }
 
+/* ---- Public operations ---- */
+
 int unattended_verify(const char *folder)
 {
-    hold_root(folder);
-    int status = verify_held(folder);
-    release_root(folder);
+    struct root *root;
+    if (open_recognised(folder, ROOT_TO_LOOK, &root) < 0)
+        return -1;
+    int status = verify_in(root);
+    root_close(root);
     fflush(stdout);
     return status;
 }
 
 int unattended_install(const char *folder, driver_mode driver, unattended_output output)
 {
-    // The Arduino folder is opened once for recognition and the whole install.
-    hold_root(folder);
-    int status = install_held(folder, driver, output);
-    release_root(folder);
+    // The folder recognised is the folder installed into: opened once, for both.
+    struct root *root;
+    if (open_recognised(folder, ROOT_TO_WRITE, &root) < 0)
+        return -1;
+    int status = install_in(root, driver, output);
+    root_close(root);
     return status;
 }
 
 int unattended_list(const char *folder)
 {
-    hold_root(folder);
-    int status = list_held(folder);
-    release_root(folder);
+    struct root *root;
+    if (open_recognised(folder, ROOT_TO_LOOK, &root) < 0)
+        return -1;
+    int status = list_in(root);
+    root_close(root);
     return status;
 }

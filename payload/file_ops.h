@@ -52,15 +52,20 @@ struct file_ops {
     // its length, or -1.
     long (*read_link_at)(fs_handle folder, const char *name, char *out, size_t size);
     int (*make_folder_at)(fs_handle folder, const char *name);
-    // Renames within one folder, replacing what stands at to.
-    int (*rename_at)(fs_handle folder, const char *from, const char *to);
+    // Renames within one folder; what stands at to is replaced, or (replace
+    // false) the rename fails with EEXIST.
+    int (*rename_at)(fs_handle folder, const char *from, const char *to, bool replace);
     // Swaps two names of one folder in one step; ENOSYS or EINVAL where the
     // system or the file system cannot.
     int (*exchange_at)(fs_handle folder, const char *a, const char *b);
+    // Removes a file or a link (the link itself); a folder stays (EISDIR).
     int (*remove_at)(fs_handle folder, const char *name);
+    // Removes an empty folder (never a link).
+    int (*remove_folder_at)(fs_handle folder, const char *name);
     // Whether the calling user may write the existing file name.
     bool (*may_write_at)(fs_handle folder, const char *name);
-    // Calls each with every name in the folder but "." and ".."; 0 or -1.
+    // Calls each with every name in the folder but "." and ".."; 0, or -1
+    // when the folder could not be read to its end.
     int (*list_at)(fs_handle folder, void (*each)(const char *name, void *data), void *data);
     // The bytes read (fewer only at the end) or written (fewer only on a failure), or -1.
     long (*read)(fs_handle file, void *bytes, size_t size);

@@ -36,13 +36,16 @@ static int checked(int fd, open_as how)
         return fd;
     struct stat st;
     int error = EINVAL;
-    if (fstat(fd, &st) != 0)
+    if (fstat(fd, &st) != 0) {
         error = errno;
-    else if (S_ISDIR(st.st_mode))
+    } else if (S_ISDIR(st.st_mode)) {
         error = EISDIR;
-    else if (S_ISREG(st.st_mode) && (how == OPEN_READ || st.st_nlink <= 1) &&
-             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
-        return fd;
+    } else if (S_ISREG(st.st_mode) && (how == OPEN_READ || st.st_nlink <= 1)) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+            return fd;
+        error = errno;  // the system's own failure, not a kind of file
+    }
     close(fd);
     errno = error;
     return -1;
@@ -168,8 +171,23 @@ static int real_make_folder_at(fs_handle folder, const char *name)
     return mkdirat((int)folder, name, 0777);
 }
 
-static int real_rename_at(fs_handle folder, const char *from, const char *to)
+static int real_rename_at(fs_handle folder, const char *from, const char *to, bool replace)
 {
+    if (replace)
+        return renameat((int)folder, from, (int)folder, to);
+#if defined(__linux__) && defined(SYS_renameat2)
+    long renamed = syscall(SYS_renameat2, (int)folder, from, (int)folder, to, 1 /* RENAME_NOREPLACE */);
+    if (renamed == 0 || (errno != ENOSYS && errno != EINVAL))
+        return (int)renamed;
+#endif
+    // Where the system cannot refuse in the same step, it is asked first.
+    struct stat st;
+    if (fstatat((int)folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (errno != ENOENT)
+        return -1;
     return renameat((int)folder, from, (int)folder, to);
 }
 
@@ -188,6 +206,11 @@ static int real_remove_at(fs_handle folder, const char *name)
     return unlinkat((int)folder, name, 0);
 }
 
+static int real_remove_folder_at(fs_handle folder, const char *name)
+{
+    return unlinkat((int)folder, name, AT_REMOVEDIR);
+}
+
 static bool real_may_write_at(fs_handle folder, const char *name)
 {
     return faccessat((int)folder, name, W_OK, AT_EACCESS) == 0;
@@ -202,11 +225,23 @@ static int real_list_at(fs_handle folder, void (*each)(const char *name, void *d
             close(fd);
         return -1;
     }
-    while (struct dirent *e = readdir(dir)) {
+    // readdir tells the end and a failure apart only by errno.
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        struct dirent *e = readdir(dir);
+        if (!e) {
+            error = errno;
+            break;
+        }
         if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
             each(e->d_name, data);
     }
     closedir(dir);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
     return 0;
 }
 
@@ -278,11 +313,11 @@ static int real_sync_all(fs_handle folder)
 /* ---- Public operations ---- */
 
 const struct file_ops real_file_ops = {
-    real_open_root,   real_real_path,  real_open_beneath, real_open_at,      real_stat_at,
-    real_stat_handle, real_read_link_at, real_make_folder_at, real_rename_at, real_exchange_at,
-    real_remove_at,   real_may_write_at, real_list_at,     real_read,         real_write,
-    real_set_size,    real_sync,       real_set_mode,     real_set_owner,    real_close,
-    real_sync_all,
+    real_open_root,   real_real_path,        real_open_beneath, real_open_at,      real_stat_at,
+    real_stat_handle, real_read_link_at,     real_make_folder_at, real_rename_at,  real_exchange_at,
+    real_remove_at,   real_remove_folder_at, real_may_write_at, real_list_at,      real_read,
+    real_write,       real_set_size,         real_sync,         real_set_mode,     real_set_owner,
+    real_close,       real_sync_all,
 };
 
 struct file_ops file_ops = real_file_ops;

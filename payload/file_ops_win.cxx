@@ -720,7 +720,7 @@ static int real_make_folder_at(fs_handle folder, const char *name)
     return 0;
 }
 
-static int real_rename_at(fs_handle folder, const char *from, const char *to)
+static int real_rename_at(fs_handle folder, const char *from, const char *to, bool replace)
 {
     nt_name target;
     HANDLE moved;
@@ -731,7 +731,7 @@ static int real_rename_at(fs_handle folder, const char *from, const char *to)
         FILE_RENAME_INFORMATION info;
         char bytes[sizeof(FILE_RENAME_INFORMATION) + NAME_CHARS * sizeof(WCHAR)];
     } rename;
-    rename.info.ReplaceIfExists = TRUE;
+    rename.info.ReplaceIfExists = replace ? TRUE : FALSE;
     rename.info.RootDirectory = (HANDLE)folder;
     rename.info.FileNameLength = target.string.Length;
     memcpy(rename.info.FileName, target.text, target.string.Length);
@@ -762,6 +762,28 @@ static int real_remove_at(fs_handle folder, const char *name)
     if (!known && GetFileType(doomed) == FILE_TYPE_DISK) {
     } else if (known && (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && tag.ReparseTag == 0) {
         errno = EISDIR;
+    } else {
+        FILE_DISPOSITION_INFORMATION disposition = {TRUE};
+        IO_STATUS_BLOCK io;
+        removed = !failed(NtSetInformationFile(doomed, &io, &disposition, sizeof disposition,
+                                               FileDispositionInformation));
+    }
+    close_keeping_errno(doomed);
+    return removed ? 0 : -1;
+}
+
+// Only an empty folder goes, and never a link in a folder's place.
+static int real_remove_folder_at(fs_handle folder, const char *name)
+{
+    HANDLE doomed;
+    if (!open_named(folder, name, DELETE | FILE_READ_ATTRIBUTES, share_all, FILE_OPEN,
+                    FILE_OPEN_REPARSE_POINT | FILE_DIRECTORY_FILE, &doomed))
+        return -1;
+    FILE_ATTRIBUTE_TAG_INFORMATION tag;
+    bool removed = false;
+    if (!attributes_of(doomed, &tag)) {
+    } else if (tag.ReparseTag != 0) {
+        errno = ENOTDIR;
     } else {
         FILE_DISPOSITION_INFORMATION disposition = {TRUE};
         IO_STATUS_BLOCK io;
@@ -933,11 +955,11 @@ static int real_sync_all(fs_handle folder)
 /* ---- Public operations ---- */
 
 const struct file_ops real_file_ops = {
-    real_open_root,   real_real_path,    real_open_beneath,   real_open_at,   real_stat_at,
-    real_stat_handle, real_read_link_at, real_make_folder_at, real_rename_at, real_exchange_at,
-    real_remove_at,   real_may_write_at, real_list_at,        real_read,      real_write,
-    real_set_size,    real_sync,         real_set_mode,       real_set_owner, real_close,
-    real_sync_all,
+    real_open_root,   real_real_path,        real_open_beneath,   real_open_at,   real_stat_at,
+    real_stat_handle, real_read_link_at,     real_make_folder_at, real_rename_at, real_exchange_at,
+    real_remove_at,   real_remove_folder_at, real_may_write_at,   real_list_at,   real_read,
+    real_write,       real_set_size,         real_sync,           real_set_mode,  real_set_owner,
+    real_close,       real_sync_all,
 };
 
 struct file_ops file_ops = real_file_ops;

@@ -14,127 +14,99 @@
 #endif
 
 #include "payload/file_ops.h"
-#include "payload/limits.h"
 
 /* ---- Roots ---- */
 
 enum {
-    CACHE_SIZE = 128,      // folders a held root keeps open
+    CACHE_SIZE = 128,      // folders a root keeps open
     REAL_PATH_SIZE = 4096,
-    MAX_DEPTH = 64,        // folders one walk holds at once
+    PATH_TEXT = 4096,      // the parts of one walk, with their terminators
+    MAX_PARTS = 128,       // the parts of one walk
     MAX_LINKS = 40,        // links one walk follows
+    MAX_STEPS = 4096,      // rounds of one walk's loop
     // The longest link target followed, and the longest component (NTFS's
     // 255 characters), in the program's UTF-8 with a terminator.
     TARGET_SIZE = 1023 * PATH_CHAR_BYTES + 1,
     NAME_SIZE = 255 * PATH_CHAR_BYTES + 1,
-    ROOT_TEXT_SIZE = 1024, // the longest root text with its terminator
+    ROOT_TEXT_SIZE = 1024, // the longest root path with its terminator
+    CLOSERS = 4,
 };
 static_assert((int)ROOT_TEXT_SIZE > (int)MAX_PATH_BYTES, "a root text holds the longest path");
+static_assert((int)PATH_TEXT >= (int)TARGET_SIZE, "the parts of a walk hold the longest link target");
 
-// A folder below the root, kept open by its name for the rest of a hold.
+// A folder below the root, kept open by its name for the rest of the root's life.
 struct cached_folder {
     char name[MAX_PATH_BYTES + 1];  // below the root, ending in "/"
     fs_handle handle;
-    bool cleaned;  // what killed runs left in it is gone
+    // Each part of name is a folder: no link, as a step-by-step walk found
+    // them (else the system resolved name in one call).
+    bool real;
+    bool swept;  // holds no temporary name of ours: nothing to remove before a write
+    int pins;    // walks that end in it now; never evicted while pinned
 };
 
-// The spare of a file written again and again during a hold.
-enum spare_state {
-    SPARE_NONE,     // the file is not this hold's yet
-    SPARE_OURS,     // the file at the name was written by this hold
-    SPARE_READY,    // and the spare holds the version before it
-    SPARE_RENAMES,  // the system swaps no names: every write is a new file
+struct closer {
+    void (*done)(struct root *root, void *data);
+    void *data;
 };
-
-struct spare {
-    bool used;
-    char name[MAX_PATH_BYTES + 1];  // the file's name below the root
-    char file[NAME_SIZE + NEW_FILE_EXTRA_CHARS];  // the spare's name in the file's folder
-    uint64_t device, id;  // which file the spare is
-    uint64_t current_device, current_id;  // which file this hold last put at the name
-    spare_state state;
-};
-
-enum { SPARE_SLOTS = 4 };
 
 struct root {
-    char text[ROOT_TEXT_SIZE];
+    char path[ROOT_TEXT_SIZE];
+    root_use use;
     fs_handle handle;
-    int holds;
+    struct root_identity identity;
     int real_known;  // 0 not asked yet, 1 known, -1 the system cannot tell
     char real[REAL_PATH_SIZE];
-    struct cached_folder *cache;  // NULL for a root of one call
+    bool no_beneath;  // the system has no call that opens beneath a folder
+    bool wrote;
+    struct cached_folder cache[CACHE_SIZE];
     int cached;
     int next_evicted;
-    bool wrote;
-    struct spare spares[SPARE_SLOTS];  // in a held root only
+    struct closer closers[CLOSERS];
+    int closer_count;
 };
 
-static struct cached_folder held_cache[CACHE_SIZE];
-static struct root held = {"", NO_HANDLE, 0, 0, "", held_cache, 0, 0, false, {}};
-
-static void forget_folders(struct root *r)
+static int find_cached(struct root *r, const char *name)
 {
-    for (int i = 0; i < r->cached; i++)
-        file_ops.close(r->cache[i].handle);
-    r->cached = 0;
-    r->next_evicted = 0;
-}
-
-// flush: the run's files onto the disk together, once, as it ends.
-static void close_root(struct root *r, bool flush)
-{
-    if (r->cache)
-        forget_folders(r);
-    if (r->handle != NO_HANDLE) {
-        if (flush && r->wrote)
-            file_ops.sync_all(r->handle);
-        file_ops.close(r->handle);
+    for (int i = 0; i < r->cached; i++) {
+        if (strcmp(r->cache[i].name, name) == 0)
+            return i;
     }
-    r->handle = NO_HANDLE;
-    r->wrote = false;
-    r->real_known = 0;
+    return -1;
 }
 
-static bool open_root(struct root *r, const char *text)
+// Keeps handle open under name (below the root, ending in "/"); the cache
+// owns it from here on. Its slot, or -1 when it is not kept.
+static int keep_folder(struct root *r, const char *name, fs_handle handle, bool real)
 {
-    int n = snprintf(r->text, sizeof r->text, "%s", text);
-    if (n < 0 || (size_t)n >= sizeof r->text)
-        return false;
-    r->handle = file_ops.open_root(text);
-    r->real_known = 0;
-    r->wrote = false;
-    return r->handle != NO_HANDLE;
-}
-
-// The held root when its text is text, else one opened for a single call.
-class root_use {
-public:
-    explicit root_use(const char *text)
-    {
-        if (held.holds > 0 && strcmp(held.text, text) == 0) {
-            r_ = &held;
-            return;
+    if (strlen(name) >= sizeof r->cache[0].name)
+        return -1;
+    // A name walked again (through a link, say) keeps the folder it found now.
+    int slot = find_cached(r, name);
+    if (slot >= 0 && r->cache[slot].pins > 0)
+        return -1;
+    if (slot >= 0) {
+        file_ops.close(r->cache[slot].handle);
+    } else if (r->cached < CACHE_SIZE) {
+        slot = r->cached++;
+    } else {
+        for (int tried = 0; tried < CACHE_SIZE && slot < 0; tried++) {
+            int candidate = r->next_evicted;
+            r->next_evicted = (r->next_evicted + 1) % CACHE_SIZE;
+            if (r->cache[candidate].pins == 0)
+                slot = candidate;
         }
-        memset(&own_, 0, sizeof own_);
-        own_.handle = NO_HANDLE;
-        r_ = &own_;
-        if (!open_root(&own_, text))
-            r_ = NULL;
+        if (slot < 0)
+            return -1;
+        file_ops.close(r->cache[slot].handle);
     }
-    ~root_use()
-    {
-        if (r_ == &own_)
-            close_root(&own_, false);
-    }
-    root_use(const root_use &) = delete;
-    root_use &operator=(const root_use &) = delete;
-    struct root *get() { return r_; }
-
-private:
-    struct root own_;
-    struct root *r_;
-};
+    snprintf(r->cache[slot].name, sizeof r->cache[slot].name, "%s", name);
+    r->cache[slot].handle = handle;
+    r->cache[slot].real = real;
+    r->cache[slot].swept = false;
+    r->cache[slot].pins = 0;
+    return slot;
+}
 
 /* ---- Names ---- */
 
@@ -156,37 +128,46 @@ static bool same_text(const char *a, const char *b, size_t length)
 #endif
 }
 
-static bool is_absolute(const char *path)
+// The part of an absolute path that names the file system's top folder
+// ("/"; on Windows "C:/" or "//server/share/"); 0 for a relative path.
+static size_t top_length(const char *path)
 {
 #if defined(_WIN32)
-    return (path[0] && path[1] == ':') || (path[0] == '/' && path[1] == '/');
+    if (path[0] && path[1] == ':')
+        return is_separator(path[2]) ? 3 : 2;
+    if (is_separator(path[0]) && is_separator(path[1])) {
+        size_t at = 2;
+        for (int names = 0; names < 2; names++) {
+            while (path[at] && !is_separator(path[at]))
+                at++;
+            if (path[at])
+                at++;
+        }
+        return at;
+    }
+    return 0;
 #else
-    return path[0] == '/';
+    return path[0] == '/' ? 1 : 0;
 #endif
 }
 
-// A component the system takes as one name: no separator, and on Windows no
-// stream or drive part.
-static bool plain_component(const char *name)
+// The root's real path ("/" separators, no final one), asked once; NULL
+// where the system cannot tell.
+static const char *real_path_of(struct root *r)
 {
-#if defined(_WIN32)
-    return strchr(name, ':') == NULL;
-#else
-    (void)name;
-    return true;
-#endif
+    if (r->real_known == 0)
+        r->real_known = file_ops.real_path(r->handle, r->real, sizeof r->real) ? 1 : -1;
+    return r->real_known > 0 ? r->real : NULL;
 }
 
 // The part of an absolute link target below the root: "" for the root itself,
 // NULL when it lies outside or the root's own real path is not known.
 static const char *inside_part(struct root *r, const char *target)
 {
-    if (r->real_known == 0)
-        r->real_known = file_ops.real_path(r->handle, r->real, sizeof r->real) ? 1 : -1;
-    if (r->real_known < 0)
+    if (!real_path_of(r))
         return NULL;
     size_t length = strlen(r->real);
-    // The file system's own root is "/" (or "C:/"): everything lies in it.
+    // The file system's own top is "/" (or "C:/"): everything lies in it.
     if (length > 0 && r->real[length - 1] == '/')
         return same_text(target, r->real, length) ? target + length : NULL;
     if (!same_text(target, r->real, length))
@@ -196,499 +177,568 @@ static const char *inside_part(struct root *r, const char *target)
     return is_separator(target[length]) ? target + length + 1 : NULL;
 }
 
-/* ---- Walking ---- */
-
-// The folders a walk holds, from where it started to where it is.
-struct chain {
-    fs_handle handle[MAX_DEPTH];
-    bool owned[MAX_DEPTH];
-    int depth;       // handle[depth] is the folder the walk is in
-    bool from_root;  // handle[0] is the root; else a folder of the cache
-    int links;       // links followed so far
+// The components a walk still has to go, in order: the walked ones first.
+struct parts {
+    char text[PATH_TEXT];      // each part with its terminator
+    unsigned short at[MAX_PARTS];
+    // Where the part of the given name that this one stands for ends, with
+    // its "/": what a failure names.
+    unsigned short ends[MAX_PARTS];
+    bool linked[MAX_PARTS];    // from a link's target: never made
+    int count;
+    size_t used;
 };
 
-// Walk results beyond the root_status values: ".." below a cached start,
-// so the walk must begin again at the root.
-enum { WALK_RESTART = -100 };
-
-static void start_chain(struct chain *c, fs_handle start, bool from_root)
+static const char *part(const struct parts *p, int i)
 {
-    c->handle[0] = start;
-    c->owned[0] = false;
-    c->depth = 0;
-    c->from_root = from_root;
-    c->links = 0;
+    return p->text + p->at[i];
 }
 
-static void release_chain(struct chain *c)
+static bool is_dot_dot(const char *name)
 {
-    for (int i = 0; i <= c->depth; i++) {
-        if (c->owned[i])
-            file_ops.close(c->handle[i]);
-    }
-    c->depth = 0;
-    c->owned[0] = false;
+    return name[0] == '.' && name[1] == '.' && name[2] == '\0';
 }
 
-static fs_handle chain_top(const struct chain *c)
+// Appends the parts of text ("" and "." are none); false with errno when
+// they do not fit or one is no plain name.
+static bool add_parts(struct parts *p, const char *text, size_t base_end, bool from_name, bool linked)
 {
-    return c->handle[c->depth];
-}
-
-static void push(struct chain *c, fs_handle handle)
-{
-    c->depth++;
-    c->handle[c->depth] = handle;
-    c->owned[c->depth] = true;
-}
-
-static void pop(struct chain *c)
-{
-    if (c->owned[c->depth])
-        file_ops.close(c->handle[c->depth]);
-    c->depth--;
-}
-
-// Back to the root alone, for a link whose target is absolute.
-static void back_to_root(struct root *r, struct chain *c)
-{
-    release_chain(c);
-    start_chain(c, r->handle, true);
-}
-
-// Gives a folder or file just made the owner of the folder it is in, when
-// that is another user's and we run as root.
-static int give_folder_owner(fs_handle folder, fs_handle made)
-{
-    if (!may_give_files_away())
-        return 0;
-    struct node_info parent, node;
-    if (file_ops.stat_handle(folder, &parent) != 0 || file_ops.stat_handle(made, &node) != 0)
-        return -1;
-    if (parent.owner == node.owner && parent.group == node.group)
-        return 0;
-    return file_ops.set_owner(made, parent.owner, parent.group);
-}
-
-static int enter_path(struct root *r, struct chain *c, const char *path, bool make);
-
-// Follows the link name in the chain's folder: its target is walked from
-// there, or from the root when it is absolute and lies inside.
-static int follow_link(struct root *r, struct chain *c, const char *name)
-{
-    if (++c->links > MAX_LINKS) {
-        errno = ELOOP;
-        return ROOT_FAILED;
-    }
-    char target[TARGET_SIZE];
-    if (file_ops.read_link_at(chain_top(c), name, target, sizeof target) < 0)
-        return ROOT_FAILED;
-    if (!is_absolute(target))
-        return enter_path(r, c, target, false);
-    const char *below = inside_part(r, target);
-    if (!below)
-        return ROOT_OUTSIDE;
-    back_to_root(r, c);
-    return enter_path(r, c, below, false);
-}
-
-// Enters one folder component: "." stays, ".." goes up (never above the
-// root), a missing folder is made when make is set, and a link is followed
-// while it stays inside. Only folders are ever entered.
-static int enter(struct root *r, struct chain *c, const char *name, bool make)
-{
-    if (name[0] == '\0' || strcmp(name, ".") == 0)
-        return ROOT_OK;
-    if (strcmp(name, "..") == 0) {
-        if (c->depth > 0) {
-            pop(c);
-            return ROOT_OK;
-        }
-        return c->from_root ? (int)ROOT_OUTSIDE : (int)WALK_RESTART;
-    }
-    if (c->depth + 1 >= MAX_DEPTH || !plain_component(name)) {
-        errno = ENAMETOOLONG;
-        return ROOT_FAILED;
-    }
-    // A name that changes between two looks (a racing user) is looked at again.
-    for (int attempt = 0; attempt < 3; attempt++) {
-        fs_handle folder = file_ops.open_at(chain_top(c), name, OPEN_FOLDER, 0);
-        if (folder != NO_HANDLE) {
-            push(c, folder);
-            return ROOT_OK;
-        }
-        struct node_info node;
-        if (file_ops.stat_at(chain_top(c), name, &node) != 0)
-            return ROOT_FAILED;
-        switch (node.kind) {
-        case NODE_NONE:
-            if (!make)
-                return ROOT_MISSING;
-            // The working folder is used as it is; nothing is made in it.
-            if (r->text[0] == '\0')
-                return ROOT_NO_ROOT;
-            if (file_ops.make_folder_at(chain_top(c), name) != 0) {
-                if (errno == EEXIST)
-                    continue;
-                return ROOT_FAILED;
-            }
-            folder = file_ops.open_at(chain_top(c), name, OPEN_FOLDER, 0);
-            if (folder == NO_HANDLE) {
-                if (errno == ENOENT)
-                    return ROOT_NOT_MADE;
-                continue;  // something else stands there now
-            }
-            if (give_folder_owner(chain_top(c), folder) != 0) {
-                file_ops.close(folder);
-                return ROOT_FAILED;
-            }
-            push(c, folder);
-            return ROOT_OK;
-        case NODE_LINK: {
-            int followed = follow_link(r, c, name);
-            // Folders are never made through a link.
-            return make && followed == ROOT_MISSING ? (int)ROOT_FAILED : followed;
-        }
-        case NODE_FOLDER:
-            continue;  // opened a moment ago by someone else's rename, or not ours to enter
-        default:
-            errno = ENOTDIR;
-            return ROOT_FAILED;
-        }
-    }
-    return ROOT_FAILED;
-}
-
-// Enters every component of path in turn.
-static int enter_path(struct root *r, struct chain *c, const char *path, bool make)
-{
-    char name[NAME_SIZE];
-    const char *at = path;
+    const char *at = text;
     while (*at) {
         const char *end = at;
         while (*end && !is_separator(*end))
             end++;
         size_t length = (size_t)(end - at);
-        if (length >= sizeof name) {
-            errno = ENAMETOOLONG;
-            return ROOT_FAILED;
+        bool dot = length == 1 && at[0] == '.';
+        if (length > 0 && !dot) {
+            if (length >= NAME_SIZE || p->count >= MAX_PARTS || p->used + length + 1 > sizeof p->text) {
+                errno = ENAMETOOLONG;
+                return false;
+            }
+#if defined(_WIN32)
+            // No stream or drive part: one name is one name.
+            if (memchr(at, ':', length)) {
+                errno = EINVAL;
+                return false;
+            }
+#endif
+            p->at[p->count] = (unsigned short)p->used;
+            size_t end_in_name = (size_t)(end - text) + (*end ? 1 : 0);
+            p->ends[p->count] = (unsigned short)(from_name ? end_in_name : base_end);
+            p->linked[p->count] = linked;
+            p->count++;
+            memcpy(p->text + p->used, at, length);
+            p->used += length;
+            p->text[p->used++] = '\0';
         }
-        memcpy(name, at, length);
-        name[length] = '\0';
-        int entered = enter(r, c, name, make);
-        if (entered != ROOT_OK)
-            return entered;
         at = *end ? end + 1 : end;
     }
-    return ROOT_OK;
+    return true;
 }
 
-static bool has_dot_component(const char *path, size_t length)
+// Appends parts from..to of another list as they are.
+static bool copy_parts(struct parts *p, const struct parts *from, int first, int last)
 {
-    size_t start = 0;
-    for (size_t i = 0; i <= length; i++) {
-        if (i < length && !is_separator(path[i]))
-            continue;
-        size_t n = i - start;
-        if ((n == 1 && path[start] == '.') || (n == 2 && path[start] == '.' && path[start + 1] == '.'))
-            return true;
-        start = i + 1;
-    }
-    return false;
-}
-
-static int find_cached(struct root *r, const char *folder, size_t length)
-{
-    if (!r->cache)
-        return -1;
-    for (int i = 0; i < r->cached; i++) {
-        if (strlen(r->cache[i].name) == length && memcmp(r->cache[i].name, folder, length) == 0)
-            return i;
-    }
-    return -1;
-}
-
-// Keeps handle open under the name folder (length characters, ending in
-// "/"); the cache owns it from here on. Its index, or -1 when not kept.
-static int keep_folder(struct root *r, const char *folder, size_t length, fs_handle handle)
-{
-    if (!r->cache || length >= sizeof r->cache[0].name)
-        return -1;
-    int slot;
-    if (r->cached < CACHE_SIZE) {
-        slot = r->cached++;
-    } else {
-        slot = r->next_evicted;
-        r->next_evicted = (r->next_evicted + 1) % CACHE_SIZE;
-        file_ops.close(r->cache[slot].handle);
-    }
-    memcpy(r->cache[slot].name, folder, length);
-    r->cache[slot].name[length] = '\0';
-    r->cache[slot].handle = handle;
-    r->cache[slot].cleaned = false;
-    return slot;
-}
-
-// The walk of a folder path from the root, level by level, attributing a
-// failure to the level of folder at which it happened.
-static int walk_levels(struct root *r, struct chain *c, const char *folder, size_t length, size_t start_at,
-                       bool make, size_t *failed_at)
-{
-    char name[NAME_SIZE];
-    size_t at = start_at;
-    while (at < length) {
-        size_t end = at;
-        while (end < length && !is_separator(folder[end]))
-            end++;
-        if (end - at >= sizeof name) {
-            *failed_at = end < length ? end + 1 : end;
+    for (int i = first; i < last; i++) {
+        const char *name = part(from, i);
+        size_t length = strlen(name);
+        if (p->count >= MAX_PARTS || p->used + length + 1 > sizeof p->text) {
             errno = ENAMETOOLONG;
-            return ROOT_FAILED;
+            return false;
         }
-        memcpy(name, folder + at, end - at);
-        name[end - at] = '\0';
-        int entered = enter(r, c, name, make);
-        if (entered != ROOT_OK) {
-            *failed_at = end < length ? end + 1 : end;
-            return entered;
-        }
-        at = end < length ? end + 1 : end;
+        p->at[p->count] = (unsigned short)p->used;
+        p->ends[p->count] = from->ends[i];
+        p->linked[p->count] = from->linked[i];
+        p->count++;
+        memcpy(p->text + p->used, name, length + 1);
+        p->used += length + 1;
     }
-    return ROOT_OK;
+    return true;
 }
 
-// Where a folder path (length characters of folder, ending in "/" or empty)
-// leads: the handle of that folder, held by the cache or by the chain. The
-// cache and a one-call open beneath the root come first; the component walk
-// decides wherever they cannot.
-struct folder_walk {
-    struct chain chain;
-    int cache_index;  // the folder's entry in the cache, or -1
+// Puts the parts of target in the place of part i (keep_before: after parts
+// 0..i, else in their place too); every part of it counts as from a link.
+static bool splice(struct parts *p, int i, const char *target, bool keep_before)
+{
+    struct parts spliced;
+    memset(&spliced, 0, sizeof spliced);
+    if ((keep_before && !copy_parts(&spliced, p, 0, i)) || !add_parts(&spliced, target, p->ends[i], false, true) ||
+        !copy_parts(&spliced, p, i + 1, p->count))
+        return false;
+    *p = spliced;
+    return true;
+}
+
+// Drops parts first..last.
+static void drop_parts(struct parts *p, int first, int last)
+{
+    struct parts kept;
+    memset(&kept, 0, sizeof kept);
+    copy_parts(&kept, p, 0, first);
+    copy_parts(&kept, p, last, p->count);
+    *p = kept;
+}
+
+// Parts first..last joined with "/" after each; false when they do not fit.
+static bool join_parts(const struct parts *p, int first, int last, char *out, size_t size, bool final_slash)
+{
+    size_t length = 0;
+    out[0] = '\0';
+    for (int i = first; i < last; i++) {
+        int n = snprintf(out + length, size - length, "%s%s", part(p, i), final_slash || i + 1 < last ? "/" : "");
+        if (n < 0 || (size_t)n >= size - length)
+            return false;
+        length += (size_t)n;
+    }
+    return true;
+}
+
+/* ---- Walking ---- */
+
+enum walk_flags {
+    WALK_FOLDER = 1,           // every part is a folder: the walk ends in the last one
+    WALK_MAKE_FOLDERS = 2,     // missing folders on the way are made, never through a link
+    WALK_FOLLOW_FINAL = 4,     // a link as the last part is followed while it stays inside
+    WALK_KEEP_FINAL_LINK = 8,  // and where it leads out or to nothing, the walk ends at the link itself
+    WALK_OUTSIDE = 16,         // links and ".." that lead out of the root are followed too, to look only
 };
 
-static int walk_folder(struct root *r, const char *folder, size_t length, bool make, struct folder_walk *w,
-                       size_t *failed_at)
+// Where a walk ended: the folder that the last part lies in, the last part,
+// and what stands there. Every final act is made on folder with name.
+struct walk {
+    struct root *root;
+    fs_handle folder;
+    bool owned;             // folder is the walk's own, closed by end_walk
+    int cache_index;        // folder is the cache's slot, pinned until end_walk; or -1
+    fs_handle top;          // the file system's top folder, once the walk left the root
+    char name[NAME_SIZE];   // "" for the folder itself
+    struct node_info node;  // the link itself when it was kept
+    bool outside;           // the walk left the root (WALK_OUTSIDE only)
+    // The parts walked so far are folders, no link among them, so that a
+    // ".." after them goes where it should without a step back.
+    bool real_prefix;
+    bool stepwise;          // every part is walked step by step from the start
+    size_t failed_at;       // where in the given name a failed walk stopped
+};
+
+static void end_walk(struct walk *w)
 {
-    size_t ignored;
-    if (!failed_at)
-        failed_at = &ignored;
-    *failed_at = 0;
+    if (w->owned && w->folder != NO_HANDLE)
+        file_ops.close(w->folder);
+    if (w->cache_index >= 0)
+        w->root->cache[w->cache_index].pins--;
+    w->owned = false;
+    w->folder = NO_HANDLE;
+    if (w->top != NO_HANDLE)
+        file_ops.close(w->top);
+    w->top = NO_HANDLE;
     w->cache_index = -1;
-    start_chain(&w->chain, r->handle, true);
-    if (length == 0)
-        return ROOT_OK;
-    bool plain = !has_dot_component(folder, length);
-    int cached = plain ? find_cached(r, folder, length) : -1;
-    if (cached >= 0) {
-        start_chain(&w->chain, r->cache[cached].handle, false);
-        w->cache_index = cached;
-        return ROOT_OK;
+}
+
+// The walk goes on in folder (owned: the walk's own), leaving the one it was in.
+static void enter_folder(struct root *r, struct walk *w, fs_handle folder, bool owned, int cache_index)
+{
+    if (w->owned && w->folder != NO_HANDLE)
+        file_ops.close(w->folder);
+    if (w->cache_index >= 0)
+        r->cache[w->cache_index].pins--;
+    w->folder = folder;
+    w->owned = owned;
+    w->cache_index = cache_index;
+    if (cache_index >= 0)
+        r->cache[cache_index].pins++;
+}
+
+// Back to where every walk starts: the root, or the top after leaving it.
+static void start_over(struct root *r, struct walk *w)
+{
+    enter_folder(r, w, w->outside ? w->top : r->handle, false, -1);
+    w->real_prefix = true;
+}
+
+// Where the walk of the folder parts 0..folders can begin without a step of
+// its own: the deepest of them that the cache holds, then the rest in one
+// call where the system refuses every step out (Linux's openat2), tried
+// until the system says it has none. Parts with a ".." are walked step by
+// step: what it climbs out of is known only once the parts before it are.
+// Returns the parts so walked.
+static int shortcut(struct root *r, struct walk *w, const struct parts *p, int folders)
+{
+    if (w->outside || w->stepwise || folders == 0)
+        return 0;
+    for (int i = 0; i < p->count; i++) {
+        if (is_dot_dot(part(p, i)))
+            return 0;
     }
-    if (plain && length < MAX_PATH_BYTES + 1) {
-        char path[MAX_PATH_BYTES + 1];
-        memcpy(path, folder, length);
-        path[length] = '\0';
-        fs_handle handle = file_ops.open_beneath(r->handle, path, OPEN_FOLDER);
-        if (handle != NO_HANDLE) {
-            int kept = keep_folder(r, folder, length, handle);
-            if (kept >= 0) {
-                start_chain(&w->chain, handle, false);
-                w->cache_index = kept;
-            } else {
-                push(&w->chain, handle);
-            }
+    char key[MAX_PATH_BYTES + 1];
+    int done = 0;
+    for (int k = folders; k > 0 && done == 0; k--) {
+        int slot = join_parts(p, 0, k, key, sizeof key, true) ? find_cached(r, key) : -1;
+        if (slot >= 0) {
+            enter_folder(r, w, r->cache[slot].handle, false, slot);
+            w->real_prefix = r->cache[slot].real;
+            done = k;
+        }
+    }
+    char rest[MAX_PATH_BYTES + 1];
+    if (done == folders || r->no_beneath || !join_parts(p, done, folders, rest, sizeof rest, false) ||
+        !join_parts(p, 0, folders, key, sizeof key, true))
+        return done;
+    fs_handle folder = file_ops.open_beneath(w->folder, rest, OPEN_FOLDER);
+    if (folder == NO_HANDLE) {
+        if (errno == ENOSYS)
+            r->no_beneath = true;
+        return done;  // the steps decide: a step out, a link, a folder to make
+    }
+    int slot = keep_folder(r, key, folder, false);
+    enter_folder(r, w, folder, slot < 0, slot);
+    w->real_prefix = false;
+    return folders;
+}
+
+static int make_folder(struct root *r, fs_handle in, const char *name);
+
+// The walk leaves the root (WALK_OUTSIDE) to look where absolute leads: it
+// starts over from the file system's top, with the parts of absolute before
+// parts keep_from.. of the walk's.
+static int leave_root(struct root *r, struct walk *w, struct parts *p, const char *absolute, int keep_from,
+                      unsigned short ends)
+{
+    size_t top = top_length(absolute);
+    char top_path[TARGET_SIZE];
+    struct parts from_top;
+    memset(&from_top, 0, sizeof from_top);
+    if (!add_parts(&from_top, absolute + top, ends, false, true) || !copy_parts(&from_top, p, keep_from, p->count))
+        return ROOT_FAILED;
+    snprintf(top_path, sizeof top_path, "%.*s", (int)top, absolute);
+    fs_handle opened = file_ops.open_root(top_path);
+    if (opened == NO_HANDLE)
+        return ROOT_FAILED;
+    enter_folder(r, w, NO_HANDLE, false, -1);
+    if (w->top != NO_HANDLE)
+        file_ops.close(w->top);
+    w->top = opened;
+    w->outside = true;
+    *p = from_top;
+    return ROOT_OK;
+}
+
+// Follows the link at part i, whose target is target: a relative one goes on
+// from the link's folder (*restart false), an absolute one that lies inside
+// from the root, and one that leads out (WALK_OUTSIDE) from the file
+// system's top.
+static int follow(struct root *r, struct walk *w, struct parts *p, int i, const char *target, unsigned flags,
+                  bool *restart)
+{
+    *restart = top_length(target) > 0;
+    if (!*restart)
+        return splice(p, i, target, true) ? ROOT_OK : ROOT_FAILED;
+    const char *below = w->outside ? NULL : inside_part(r, target);
+    if (below)
+        return splice(p, i, below, false) ? ROOT_OK : ROOT_FAILED;
+    if (!(flags & WALK_OUTSIDE))
+        return ROOT_OUTSIDE;
+    return leave_root(r, w, p, target, i + 1, p->ends[i]);
+}
+
+// The ".." at part i, and any right after it, after i folders: each goes
+// with a folder before it, and the walk starts over. One that climbs above
+// the root leaves it (WALK_OUTSIDE) for the root's real path; one above the
+// file system's top stays there.
+static int climb(struct root *r, struct walk *w, struct parts *p, int i, unsigned flags)
+{
+    int count = 0;
+    while (i + count < p->count && is_dot_dot(part(p, i + count)))
+        count++;
+    int above = count - i;
+    if (above > 0 && !w->outside) {
+        if (!(flags & WALK_OUTSIDE) || !real_path_of(r))
+            return ROOT_OUTSIDE;
+        return leave_root(r, w, p, r->real, 0, p->ends[i]);
+    }
+    if (above > 0) {
+        drop_parts(p, i, i + above);
+        count -= above;
+    }
+    drop_parts(p, i - count, i + count);
+    return ROOT_OK;
+}
+
+// The one loop of every walk: part after part from the folder the walk is
+// in, never following a link but by reading it. A link's target takes the
+// link's place among the parts (an absolute one that lies inside starts over
+// from the root); a ".." goes with the folder before it, and the walk starts
+// over; the last part (unless WALK_FOLDER) is left for the caller's act.
+// With WALK_KEEP_FINAL_LINK, *final_link gets the parts as they were at a
+// last part that is a link, and *met_final_link tells that it was met.
+static int walk_parts(struct root *r, struct walk *w, struct parts *p, unsigned flags, struct parts *final_link,
+                      bool *met_final_link)
+{
+    int links = 0, attempts = 0, made_at = -1, i = 0;
+    bool begin = true;
+    for (int steps = 0; steps < MAX_STEPS; steps++) {
+        int folders = (flags & WALK_FOLDER) || p->count == 0 ? p->count : p->count - 1;
+        if (begin) {
+            start_over(r, w);
+            i = shortcut(r, w, p, folders);
+            begin = false;
+            attempts = 0;
+            made_at = -1;
+        }
+        if (i == p->count) {
+            // The folder itself.
+            memset(&w->node, 0, sizeof w->node);
+            w->node.kind = NODE_FOLDER;
+            w->name[0] = '\0';
             return ROOT_OK;
         }
-    }
-    // From the deepest folder on the way that the cache holds, else the root.
-    size_t start_at = 0;
-    if (plain && r->cache) {
-        for (size_t i = length - 1; i > 0; i--) {
-            if (!is_separator(folder[i - 1]))
+        const char *here = part(p, i);
+        w->failed_at = p->ends[i];
+        if (is_dot_dot(here) && !w->real_prefix) {
+            // The parts before it may be links the system followed: walked
+            // again step by step, they are spliced and the ".." sees folders.
+            w->stepwise = true;
+            begin = true;
+            continue;
+        }
+        if (is_dot_dot(here)) {
+            int climbed = climb(r, w, p, i, flags);
+            if (climbed != ROOT_OK)
+                return climbed;
+            begin = true;
+            continue;
+        }
+        bool final = i == folders;
+        if (!final) {
+            fs_handle folder = file_ops.open_at(w->folder, here, OPEN_FOLDER, 0);
+            if (folder != NO_HANDLE) {
+                enter_folder(r, w, folder, true, -1);
+                i++;
+                attempts = 0;
+                // The folder a name lies in is kept for the next name in it.
+                char key[MAX_PATH_BYTES + 1];
+                if (i == folders && !w->outside && join_parts(p, 0, i, key, sizeof key, true)) {
+                    int slot = keep_folder(r, key, folder, w->real_prefix);
+                    if (slot >= 0) {
+                        w->owned = false;
+                        w->cache_index = slot;
+                        r->cache[slot].pins++;
+                    }
+                }
                 continue;
-            int found = find_cached(r, folder, i);
-            if (found >= 0) {
-                start_chain(&w->chain, r->cache[found].handle, false);
-                start_at = i;
-                break;
             }
         }
-    }
-    int walked = walk_levels(r, &w->chain, folder, length, start_at, make, failed_at);
-    if (walked == WALK_RESTART) {
-        release_chain(&w->chain);
-        start_chain(&w->chain, r->handle, true);
-        walked = walk_levels(r, &w->chain, folder, length, 0, make, failed_at);
-    }
-    if (walked != ROOT_OK) {
-        release_chain(&w->chain);
-        return walked;
-    }
-    // A plain walk's last folder is kept for the next name in it.
-    if (plain && w->chain.depth > 0 && w->chain.owned[w->chain.depth]) {
-        int kept = keep_folder(r, folder, length, chain_top(&w->chain));
-        if (kept >= 0) {
-            w->chain.owned[w->chain.depth] = false;
-            w->cache_index = kept;
+        int error = errno;
+        if (file_ops.stat_at(w->folder, here, &w->node) != 0)
+            return ROOT_FAILED;
+        if (final && (w->node.kind != NODE_LINK || !(flags & WALK_FOLLOW_FINAL))) {
+            // A link kept must lead to something to be followed.
+            if (w->node.kind == NODE_NONE && *met_final_link)
+                return ROOT_MISSING;
+            snprintf(w->name, sizeof w->name, "%s", here);
+            return ROOT_OK;
+        }
+        switch (w->node.kind) {
+        case NODE_LINK: {
+            if (final && (flags & WALK_KEEP_FINAL_LINK) && !*met_final_link) {
+                *final_link = *p;
+                *met_final_link = true;
+            }
+            char target[TARGET_SIZE];
+            if (++links > MAX_LINKS) {
+                errno = ELOOP;
+                return ROOT_FAILED;
+            }
+            if (file_ops.read_link_at(w->folder, here, target, sizeof target) < 0)
+                return ROOT_FAILED;
+            int followed = follow(r, w, p, i, target, flags, &begin);
+            if (followed != ROOT_OK)
+                return followed;
+            continue;
+        }
+        case NODE_NONE: {
+            if (!(flags & WALK_MAKE_FOLDERS))
+                return ROOT_MISSING;
+            // Folders are never made through a link.
+            if (p->linked[i]) {
+                errno = ENOENT;
+                return ROOT_FAILED;
+            }
+            if (made_at == i)
+                return ROOT_NOT_MADE;
+            // The working folder is used as it is; nothing is made in it.
+            if (r->path[0] == '\0')
+                return ROOT_NO_ROOT;
+            int made = make_folder(r, w->folder, here);
+            if (made == ROOT_OK)
+                made_at = i;
+            else if (made != ROOT_FAILED || errno != EEXIST || ++attempts >= 3)
+                return made;
+            continue;  // opened in the next round; someone else's is looked at again
+        }
+        case NODE_FOLDER:
+            // Opened a moment ago by someone's rename, or not ours to enter.
+            if (++attempts < 3)
+                continue;
+            errno = error;
+            return ROOT_FAILED;
+        default:
+            errno = ENOTDIR;
+            return ROOT_FAILED;
         }
     }
-    return ROOT_OK;
+    errno = ELOOP;
+    return ROOT_FAILED;
 }
 
-static void end_folder_walk(struct folder_walk *w)
+// Walks name below the root. A last part that is a link to keep
+// (WALK_KEEP_FINAL_LINK) and that leads out or to nothing ends the walk at
+// the link itself, in its folder.
+static int walk(struct root *r, const char *name, unsigned flags, struct walk *w)
 {
-    release_chain(&w->chain);
+    memset(w, 0, sizeof *w);
+    w->root = r;
+    w->folder = NO_HANDLE;
+    w->top = NO_HANDLE;
+    w->cache_index = -1;
+    struct parts p, final_link;
+    memset(&p, 0, sizeof p);
+    bool met_final_link = false;
+    int status = add_parts(&p, name, 0, true, false) ? walk_parts(r, w, &p, flags, &final_link, &met_final_link)
+                                                    : (int)ROOT_FAILED;
+    if (status != ROOT_OK && met_final_link) {
+        end_walk(w);
+        w->outside = false;
+        met_final_link = false;
+        status = walk_parts(r, w, &final_link, flags & ~(unsigned)WALK_FOLLOW_FINAL, &p, &met_final_link);
+    }
+    if (status != ROOT_OK) {
+        int error = errno;
+        size_t failed_at = w->failed_at;
+        end_walk(w);
+        w->failed_at = failed_at;
+        errno = error;
+    }
+    return status;
 }
 
-// Where a name leads: its folder held, its last component and what stands
-// there. A last component that is a link is followed while it stays inside
-// and leads to something; otherwise the walk stops at the link itself
-// (follow_out says whether that is a refusal).
-struct name_walk {
-    struct folder_walk folder;
-    char name[NAME_SIZE];
+/* ---- Owners and attributes ---- */
+
+// The owner and group of a folder.
+static int owner_of(fs_handle folder, long *owner, long *group)
+{
     struct node_info node;
-};
-
-enum final_links { FINAL_KEEP, FINAL_FOLLOW, FINAL_FOLLOW_OR_KEEP };
-
-// Splits name into its folder part and last component.
-static size_t folder_length(const char *name)
-{
-    size_t length = strlen(name);
-    while (length > 0 && !is_separator(name[length - 1]))
-        length--;
-    return length;
+    if (file_ops.stat_handle(folder, &node) != 0)
+        return -1;
+    *owner = node.owner;
+    *group = node.group;
+    return 0;
 }
 
-static int follow_final(struct root *r, struct name_walk *w, const char *name);
-
-static int walk_name(struct root *r, const char *name, final_links links, struct name_walk *w)
+// Gives a file or folder just made the owner of the folder it is in, when we
+// run as root.
+static int give_folder_owner(fs_handle folder, fs_handle made)
 {
-    size_t folder = folder_length(name);
-    const char *last = name + folder;
-    if (strlen(last) >= sizeof w->name) {
-        errno = ENAMETOOLONG;
-        return ROOT_FAILED;
-    }
-    snprintf(w->name, sizeof w->name, "%s", last);
-    if (!plain_component(w->name) || strcmp(w->name, "..") == 0 || strcmp(w->name, ".") == 0) {
-        errno = EINVAL;
-        return ROOT_FAILED;
-    }
-    int walked = walk_folder(r, name, folder, false, &w->folder, NULL);
-    if (walked != ROOT_OK)
-        return walked;
-    if (w->name[0] == '\0') {
-        memset(&w->node, 0, sizeof w->node);
-        w->node.kind = NODE_FOLDER;
+    if (!may_give_files_away())
+        return 0;
+    long owner, group;
+    struct node_info node;
+    if (owner_of(folder, &owner, &group) != 0 || file_ops.stat_handle(made, &node) != 0)
+        return -1;
+    if (owner == node.owner && group == node.group)
+        return 0;
+    return file_ops.set_owner(made, owner, group);
+}
+
+// As root, a file of more than one name whose owner is not its folder's may
+// be another user's file linked in: never read into a file of ours (its
+// bytes would be the folder owner's to read) nor replaced by one that takes
+// its owner or mode.
+static int foreign_link(fs_handle folder, const struct node_info *file)
+{
+    if (!may_give_files_away() || file->kind != NODE_FILE || file->links <= 1)
         return ROOT_OK;
-    }
-    if (file_ops.stat_at(chain_top(&w->folder.chain), w->name, &w->node) != 0) {
-        end_folder_walk(&w->folder);
+    long owner, group;
+    if (owner_of(folder, &owner, &group) != 0)
         return ROOT_FAILED;
-    }
-    if (w->node.kind != NODE_LINK || links == FINAL_KEEP)
-        return ROOT_OK;
-    int followed = follow_final(r, w, name);
-    if (followed == ROOT_OK || links == FINAL_FOLLOW) {
-        if (followed != ROOT_OK)
-            end_folder_walk(&w->folder);
-        return followed;
-    }
-    return ROOT_OK;  // the link itself, in its folder
+    return file->owner == owner ? ROOT_OK : ROOT_NOT_OURS;
 }
 
-// A name's walk below the root of a call: ROOT_NO_ROOT when that did not open.
-static int walk_in(root_use &use, const char *name, final_links links, struct name_walk *w)
+static void state_of(const struct node_info *node, struct file_state *out)
 {
-    return use.get() ? walk_name(use.get(), name, links, w) : ROOT_NO_ROOT;
-}
-
-// Follows the last component's links from a walk of its folder that holds
-// every level (so that ".." in a target goes where it should); on success w
-// names the final target, else w is left at the link.
-static int follow_final(struct root *r, struct name_walk *w, const char *name)
-{
-    struct folder_walk full;
-    full.cache_index = -1;
-    start_chain(&full.chain, r->handle, true);
-    size_t ignored;
-    int walked = walk_levels(r, &full.chain, name, folder_length(name), 0, false, &ignored);
-    char last[NAME_SIZE];
-    snprintf(last, sizeof last, "%s", w->name);
-    struct node_info node = w->node;
-    while (walked == ROOT_OK && node.kind == NODE_LINK) {
-        if (++full.chain.links > MAX_LINKS) {
-            errno = ELOOP;
-            walked = ROOT_FAILED;
-            break;
-        }
-        char target[TARGET_SIZE];
-        if (file_ops.read_link_at(chain_top(&full.chain), last, target, sizeof target) < 0) {
-            walked = ROOT_FAILED;
-            break;
-        }
-        const char *rest = target;
-        if (is_absolute(target)) {
-            rest = inside_part(r, target);
-            if (!rest) {
-                walked = ROOT_OUTSIDE;
-                break;
-            }
-            back_to_root(r, &full.chain);
-        }
-        size_t folder = folder_length(rest);
-        char folder_part[TARGET_SIZE];
-        memcpy(folder_part, rest, folder);
-        folder_part[folder] = '\0';
-        walked = enter_path(r, &full.chain, folder_part, false);
-        if (walked != ROOT_OK)
-            break;
-        snprintf(last, sizeof last, "%s", rest + folder);
-        if (last[0] == '\0' || strcmp(last, "..") == 0 || strcmp(last, ".") == 0) {
-            // A target naming a folder by "." or "..": enter it and look at it whole.
-            walked = enter(r, &full.chain, last[0] ? last : ".", false);
-            if (walked == ROOT_OK) {
-                memset(&node, 0, sizeof node);
-                node.kind = NODE_FOLDER;
-                last[0] = '\0';
-            }
-            break;
-        }
-        if (file_ops.stat_at(chain_top(&full.chain), last, &node) != 0)
-            walked = ROOT_FAILED;
-        else if (node.kind == NODE_NONE)
-            walked = ROOT_MISSING;  // a link to nothing
+    memset(out, 0, sizeof *out);
+    switch (node->kind) {
+    case NODE_NONE: out->kind = KIND_NONE; break;
+    case NODE_FOLDER: out->kind = KIND_FOLDER; break;
+    case NODE_FILE: out->kind = KIND_FILE; break;
+    default: out->kind = KIND_OTHER; break;
     }
-    if (walked == WALK_RESTART)
-        walked = ROOT_FAILED;  // cannot happen from the root
-    if (walked != ROOT_OK) {
-        release_chain(&full.chain);
-        return walked;
+    out->device = node->device;
+    out->id = node->id;
+    out->size = node->size;
+    out->modified = node->modified;
+    out->mode = node->mode;
+    out->owner = node->owner;
+    out->group = node->group;
+    out->links = node->links;
+}
+
+// A node that stands for the file state says (a file, or nothing).
+static void node_of(const struct file_state *state, struct node_info *out)
+{
+    memset(out, 0, sizeof *out);
+    out->kind = state->kind == KIND_FILE ? NODE_FILE : state->kind == KIND_NONE ? NODE_NONE : NODE_OTHER;
+    out->device = state->device;
+    out->id = state->id;
+    out->size = state->size;
+    out->modified = state->modified;
+    out->mode = state->mode;
+    out->owner = state->owner;
+    out->group = state->group;
+    out->links = state->links;
+}
+
+static bool same_node(const struct node_info *a, const struct node_info *b)
+{
+    if (a->kind != b->kind)
+        return false;
+    return a->kind == NODE_NONE || (a->device == b->device && a->id == b->id);
+}
+
+// Gives the new file what the old one had: its permission bits (never
+// set-uid, set-gid or sticky) and, as root, its owner and group when it had
+// one name; else, and where there was no file, the folder's owner.
+static int take_attributes(fs_handle folder, fs_handle file, const struct node_info *old, unsigned made_mode)
+{
+    bool was_file = old->kind == NODE_FILE;
+    if (may_give_files_away()) {
+        long owner, group;
+        if (was_file && old->links == 1) {
+            owner = old->owner;
+            group = old->group;
+        } else if (owner_of(folder, &owner, &group) != 0) {
+            return -1;
+        }
+        struct node_info now;
+        if (file_ops.stat_handle(file, &now) != 0)
+            return -1;
+        if ((now.owner != owner || now.group != group) && file_ops.set_owner(file, owner, group) != 0)
+            return -1;
     }
-    end_folder_walk(&w->folder);
-    w->folder = full;
-    snprintf(w->name, sizeof w->name, "%s", last);
-    w->node = node;
-    return ROOT_OK;
+    // The owner change may clear some bits, so the mode comes second.
+    unsigned mode = was_file ? old->mode & 0777 : made_mode;
+    if (mode != made_mode && file_ops.set_mode(file, mode) != 0)
+        return -1;
+    return 0;
 }
 
-static void end_name_walk(struct name_walk *w)
-{
-    end_folder_walk(&w->folder);
-}
+/* ---- Temporary names and what killed runs left ---- */
 
-static fs_handle walked_folder(struct name_walk *w)
-{
-    return chain_top(&w->folder.chain);
-}
-
-/* ---- New files and what killed runs left ---- */
-
-static const char new_infix[] = ".zw";
-enum { NEW_RANDOM = 6 };
-static_assert(sizeof new_infix - 1 + NEW_RANDOM == NEW_FILE_EXTRA_CHARS,
+// A new file or folder is made under its name, this and six letters or
+// digits: a name no user's file plausibly has.
+static const char temp_marker[] = ".zw~";
+enum { TEMP_RANDOM = 6 };
+static_assert(sizeof temp_marker - 1 + TEMP_RANDOM == NEW_FILE_EXTRA_CHARS,
               "a new file's name is the file's and NEW_FILE_EXTRA_CHARS more");
 
 static unsigned random_seed(void)
@@ -722,97 +772,134 @@ static bool is_letter_or_digit(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// A name of ours for a new file: another name, ".zw" and six letters or digits.
-static bool is_new_file_name(const char *entry)
+// A temporary name of ours; of the name name when it is not NULL.
+static bool is_temp_name(const char *entry, const char *name)
 {
     size_t length = strlen(entry);
     if (length <= NEW_FILE_EXTRA_CHARS)
         return false;
-    const char *infix = entry + length - NEW_FILE_EXTRA_CHARS;
-    if (memcmp(infix, new_infix, sizeof new_infix - 1) != 0)
+    size_t base = length - NEW_FILE_EXTRA_CHARS;
+    if (name && (strlen(name) != base || memcmp(entry, name, base) != 0))
         return false;
-    for (const char *c = infix + sizeof new_infix - 1; *c; c++) {
+    if (memcmp(entry + base, temp_marker, sizeof temp_marker - 1) != 0)
+        return false;
+    for (const char *c = entry + base + sizeof temp_marker - 1; *c; c++) {
         if (!is_letter_or_digit(*c))
             return false;
     }
     return true;
 }
 
-struct leftover_search {
-    struct root *r;
-    fs_handle folder;
-};
-
-static bool is_spare_file(const struct root *r, const char *entry)
+static bool temp_name(const char *name, char *out, size_t size)
 {
-    for (const struct spare &spare : r->spares) {
-        if (spare.used && spare.state == SPARE_READY && strcmp(spare.file, entry) == 0)
-            return true;
+    char random[TEMP_RANDOM + 1];
+    fill_random(random, TEMP_RANDOM);
+    int n = snprintf(out, size, "%s%s%s", name, temp_marker, random);
+    if (n < 0 || (size_t)n >= size) {
+        errno = ENAMETOOLONG;
+        return false;
     }
-    return false;
+    return true;
 }
+
+struct leftover_sweep {
+    fs_handle folder;
+    const char *name;  // whose temporary names go
+    bool folders;      // empty folders go, else files of one name
+    bool any;          // some temporary name of ours is there
+};
 
 static void remove_if_leftover(const char *entry, void *data)
 {
-    struct leftover_search *search = (struct leftover_search *)data;
-    // This hold's own spare is no leftover.
-    if (!is_new_file_name(entry) || is_spare_file(search->r, entry))
+    struct leftover_sweep *s = (struct leftover_sweep *)data;
+    if (!is_temp_name(entry, NULL))
         return;
-    // Ours only when it is a regular file of one name: a killed run may have
-    // given it the old file's mode and owner already, so those do not tell.
+    s->any = true;
+    if (!is_temp_name(entry, s->name))
+        return;
+    // Ours only as a regular file of one name (a killed run may have given
+    // it the old file's mode and owner already, so those do not tell), or as
+    // an empty folder.
     struct node_info node;
-    if (file_ops.stat_at(search->folder, entry, &node) == 0 && node.kind == NODE_FILE && node.links == 1)
-        file_ops.remove_at(search->folder, entry);
-}
-
-// Removes the new files that killed runs left in the folder, once per hold.
-static void remove_leftovers(struct root *r, struct name_walk *w)
-{
-    int index = w->folder.cache_index;
-    if (index >= 0 && r->cache[index].cleaned)
+    if (file_ops.stat_at(s->folder, entry, &node) != 0)
         return;
-    struct leftover_search search = {r, walked_folder(w)};
-    file_ops.list_at(search.folder, remove_if_leftover, &search);
-    if (index >= 0)
-        r->cache[index].cleaned = true;
+    if (s->folders && node.kind == NODE_FOLDER)
+        file_ops.remove_folder_at(s->folder, entry);
+    else if (!s->folders && node.kind == NODE_FILE && node.links == 1)
+        file_ops.remove_at(s->folder, entry);
 }
 
-// Makes a new file beside name in the walked folder; its handle, or NO_HANDLE.
-static fs_handle open_new_file(struct name_walk *w, unsigned mode, char (&temp)[NAME_SIZE + NEW_FILE_EXTRA_CHARS])
+// Removes what killed runs left under temporary names of name in folder:
+// only those, never a name that merely looks alike. 0, or -1 when the folder
+// cannot be listed.
+static int remove_leftovers(struct root *r, fs_handle folder, int cache_index, const char *name, bool folders)
+{
+    if (cache_index >= 0 && r->cache[cache_index].swept)
+        return 0;
+    struct leftover_sweep sweep = {folder, name, folders, false};
+    if (file_ops.list_at(folder, remove_if_leftover, &sweep) != 0)
+        return -1;
+    if (cache_index >= 0 && !sweep.any)
+        r->cache[cache_index].swept = true;
+    return 0;
+}
+
+// Makes the folder name in the folder in. As root it appears already given
+// to the owner of in: made under a temporary name, given away, flushed, and
+// renamed into place, so that after any kill or failure no folder of ours
+// is root's at a name where in is another user's. ROOT_OK, or ROOT_FAILED
+// with errno (EEXIST: something of that name stands there now).
+static int make_folder(struct root *r, fs_handle in, const char *name)
+{
+    if (!may_give_files_away())
+        return file_ops.make_folder_at(in, name) == 0 ? ROOT_OK : ROOT_FAILED;
+    if (remove_leftovers(r, in, -1, name, true) != 0)
+        return ROOT_FAILED;
+    char temp[NAME_SIZE + NEW_FILE_EXTRA_CHARS];
+    bool made = false;
+    for (int attempt = 0; attempt < 100 && !made; attempt++) {
+        if (!temp_name(name, temp, sizeof temp))
+            return ROOT_FAILED;
+        made = file_ops.make_folder_at(in, temp) == 0;
+        if (!made && errno != EEXIST)
+            return ROOT_FAILED;
+    }
+    if (!made)
+        return ROOT_FAILED;
+    fs_handle folder = file_ops.open_at(in, temp, OPEN_FOLDER, 0);
+    if (folder == NO_HANDLE) {
+        // Reported made and not there: the walk finds it missing.
+        return errno == ENOENT ? ROOT_OK : ROOT_FAILED;
+    }
+    int status = give_folder_owner(in, folder) == 0 && file_ops.sync(folder) == 0 ? ROOT_OK : ROOT_FAILED;
+    int error = errno;
+    if (file_ops.close(folder) != 0 && status == ROOT_OK) {
+        status = ROOT_FAILED;
+        error = errno;
+    }
+    if (status == ROOT_OK && file_ops.rename_at(in, temp, name, false) != 0) {
+        status = ROOT_FAILED;
+        error = errno;
+    }
+    if (status != ROOT_OK)
+        file_ops.remove_folder_at(in, temp);
+    else
+        r->wrote = true;
+    errno = error;
+    return status;
+}
+
+// Makes a new file beside the walked name; its handle, or NO_HANDLE.
+static fs_handle open_new_file(const struct walk *w, unsigned mode, char (&temp)[NAME_SIZE + NEW_FILE_EXTRA_CHARS])
 {
     for (int attempt = 0; attempt < 100; attempt++) {
-        char random[NEW_RANDOM + 1];
-        fill_random(random, NEW_RANDOM);
-        int n = snprintf(temp, sizeof temp, "%s%s%s", w->name, new_infix, random);
-        if (n < 0 || (size_t)n >= sizeof temp) {
-            errno = ENAMETOOLONG;
+        if (!temp_name(w->name, temp, sizeof temp))
             return NO_HANDLE;
-        }
-        fs_handle file = file_ops.open_at(walked_folder(w), temp, OPEN_NEW, mode);
+        fs_handle file = file_ops.open_at(w->folder, temp, OPEN_NEW, mode);
         if (file != NO_HANDLE || errno != EEXIST)
             return file;
     }
     return NO_HANDLE;
-}
-
-// Gives the new file what the old one had (or, when there was none, the
-// folder's owner as root).
-static int take_attributes(fs_handle folder, fs_handle file, const struct node_info *old, unsigned made_mode)
-{
-    if (old->kind != NODE_FILE)
-        return give_folder_owner(folder, file);
-    if (may_give_files_away()) {
-        struct node_info now;
-        if (file_ops.stat_handle(file, &now) != 0)
-            return -1;
-        if ((now.owner != old->owner || now.group != old->group) &&
-            file_ops.set_owner(file, old->owner, old->group) != 0)
-            return -1;
-    }
-    // The owner change may clear some bits, so the mode comes second.
-    if (made_mode != old->mode && file_ops.set_mode(file, old->mode) != 0)
-        return -1;
-    return 0;
 }
 
 static bool refused(int error)
@@ -820,7 +907,6 @@ static bool refused(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// The old file written in place, where its folder takes no new file.
 // Writes bytes over what the opened file held, cut to their size and
 // flushed as flags say, and closes it.
 static int rewrite_open_file(fs_handle file, const void *bytes, size_t size, int flags, write_step *failed)
@@ -833,395 +919,214 @@ static int rewrite_open_file(fs_handle file, const void *bytes, size_t size, int
         *failed = STEP_FLUSH;
         status = ROOT_FAILED;
     }
+    int error = errno;
     if (file_ops.close(file) != 0 && status == ROOT_OK) {
         *failed = STEP_CLOSE;
         status = ROOT_FAILED;
+        error = errno;
     }
+    errno = error;
     return status;
 }
 
-static int write_in_place(struct name_walk *w, const void *bytes, size_t size, int flags, write_step *failed)
+// Opens the walked file to write it in place, when it is still the file
+// expected; ROOT_OK and *file, or a failure.
+static int open_known_file(const struct walk *w, const struct node_info *expected, fs_handle *file)
 {
-    fs_handle file = file_ops.open_at(walked_folder(w), w->name, OPEN_UPDATE, 0);
-    if (file == NO_HANDLE) {
-        *failed = STEP_OPEN;
+    *file = file_ops.open_at(w->folder, w->name, OPEN_UPDATE, 0);
+    if (*file == NO_HANDLE)
         return ROOT_FAILED;
-    }
-    return rewrite_open_file(file, bytes, size, flags, failed);
-}
-
-/* ---- Spares ---- */
-
-// The spare of name in the held root, given a slot when it has none; NULL
-// in a root of one call, or when every slot is taken.
-static struct spare *spare_of(struct root *r, const char *name)
-{
-    if (r != &held || strlen(name) >= sizeof r->spares[0].name)
-        return NULL;
-    for (struct spare &spare : r->spares) {
-        if (spare.used && strcmp(spare.name, name) == 0)
-            return &spare;
-    }
-    for (struct spare &spare : r->spares) {
-        if (!spare.used) {
-            memset(&spare, 0, sizeof spare);
-            spare.used = true;
-            snprintf(spare.name, sizeof spare.name, "%s", name);
-            return &spare;
-        }
-    }
-    return NULL;
-}
-
-// True when the walked name still holds the file that this hold put there last.
-static bool holds_our_last(const struct name_walk *w, const struct spare *spare)
-{
-    return w->node.kind == NODE_FILE && w->node.device == spare->current_device && w->node.id == spare->current_id;
-}
-
-// Rewrites the spare in place with bytes, flushed, and swaps it into the
-// file's place: ROOT_OK, or a failure with *failed. 1 when the spare (or the
-// file at the name) is no longer the file of ours it was: then nothing was
-// written.
-static int rewrite_spare(struct name_walk *w, struct spare *spare, const void *bytes, size_t size, int flags,
-                         write_step *failed)
-{
-    if (!holds_our_last(w, spare))
-        return 1;
-    fs_handle folder = walked_folder(w);
-    fs_handle file = file_ops.open_at(folder, spare->file, OPEN_UPDATE, 0);
-    if (file == NO_HANDLE)
-        return 1;
     struct node_info node;
-    if (file_ops.stat_handle(file, &node) != 0 || node.device != spare->device || node.id != spare->id) {
-        file_ops.close(file);
-        return 1;
-    }
-    int status = rewrite_open_file(file, bytes, size, flags, failed);
-    if (status == ROOT_OK && file_ops.exchange_at(folder, spare->file, w->name) != 0) {
-        *failed = STEP_REPLACE;
+    int status = ROOT_OK;
+    if (file_ops.stat_handle(*file, &node) != 0)
         status = ROOT_FAILED;
-    }
-    // The swap on the disk before the next write goes into the file that
-    // the name held until now.
-    if (status == ROOT_OK && (flags & WRITE_DURABLE) && file_ops.sync(folder) != 0) {
-        *failed = STEP_FLUSH;
-        status = ROOT_FAILED;
-    }
-    if (status == ROOT_OK) {
-        spare->device = spare->current_device;
-        spare->id = spare->current_id;
-        spare->current_device = node.device;
-        spare->current_id = node.id;
+    else if (!same_node(&node, expected))
+        status = ROOT_CHANGED;
+    if (status != ROOT_OK) {
+        int error = errno;
+        file_ops.close(*file);
+        *file = NO_HANDLE;
+        errno = error;
     }
     return status;
 }
 
-// Puts the new file temp (which is made) in the place of the walked name:
-// swapped with it when the name holds this hold's own earlier version, which
-// then becomes the spare; renamed over it otherwise. 0, or -1 with errno.
-static int put_in_place(struct name_walk *w, const char *temp, const struct node_info *made, struct spare *spare,
-                        int flags)
+// True when the walked name still holds what the walk found there.
+static int still_there(const struct walk *w, const struct node_info *old)
 {
-    fs_handle folder = walked_folder(w);
-    if (spare && spare->state == SPARE_OURS && holds_our_last(w, spare)) {
-        if (file_ops.exchange_at(folder, temp, w->name) == 0) {
-            // The swap on the disk before the spare is ever written into.
-            if ((flags & WRITE_DURABLE) && file_ops.sync(folder) != 0)
-                return -1;
-            snprintf(spare->file, sizeof spare->file, "%s", temp);
-            spare->device = spare->current_device;
-            spare->id = spare->current_id;
-            spare->current_device = made->device;
-            spare->current_id = made->id;
-            spare->state = SPARE_READY;
-            return 0;
-        }
-        if (errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            return -1;
-        spare->state = SPARE_RENAMES;
-    }
-    if (file_ops.rename_at(folder, temp, w->name) != 0)
-        return -1;
-    if (spare && spare->state != SPARE_RENAMES) {
-        // The user's file went; the name holds ours from here on.
-        spare->state = SPARE_OURS;
-        spare->current_device = made->device;
-        spare->current_id = made->id;
-    }
-    return 0;
+    struct node_info now;
+    if (file_ops.stat_at(w->folder, w->name, &now) != 0)
+        return ROOT_FAILED;
+    return same_node(&now, old) ? ROOT_OK : ROOT_CHANGED;
 }
 
-// Removes the hold's spares, each only while it is still the file of ours it was.
-static void remove_spares(struct root *r)
+// The folder part of name (up to and including its last "/").
+static size_t folder_length(const char *name)
 {
-    for (struct spare &spare : r->spares) {
-        if (spare.used && spare.state == SPARE_READY) {
-            struct folder_walk w;
-            if (walk_folder(r, spare.name, folder_length(spare.name), false, &w, NULL) == ROOT_OK) {
-                struct node_info node;
-                fs_handle folder = chain_top(&w.chain);
-                if (file_ops.stat_at(folder, spare.file, &node) == 0 && node.kind == NODE_FILE &&
-                    node.device == spare.device && node.id == spare.id && file_ops.remove_at(folder, spare.file) == 0)
-                    r->wrote = true;
-                end_folder_walk(&w);
-            }
-        }
-        spare.used = false;
-    }
+    size_t length = strlen(name);
+    while (length > 0 && !is_separator(name[length - 1]))
+        length--;
+    return length;
+}
+
+// Refuses every change below a root opened to look.
+static bool may_change(const struct root *r)
+{
+    if (r->use != ROOT_TO_LOOK)
+        return true;
+    errno = EROFS;
+    return false;
 }
 
 /* ---- Public operations ---- */
 
-int hold_root(const char *root)
+int root_open(const char *path, root_use use, struct root **out)
 {
-    if (held.holds > 0) {
-        if (strcmp(held.text, root) != 0)
-            return -1;
-        held.holds++;
-        return 0;
+    *out = NULL;
+    struct root *r = (struct root *)calloc(1, sizeof *r);
+    if (!r)
+        return ROOT_NO_MEMORY;
+    int n = snprintf(r->path, sizeof r->path, "%s", path ? path : "");
+    struct node_info node;
+    r->handle = n >= 0 && (size_t)n < sizeof r->path ? file_ops.open_root(r->path) : NO_HANDLE;
+    if (r->handle != NO_HANDLE && file_ops.stat_handle(r->handle, &node) != 0) {
+        file_ops.close(r->handle);
+        r->handle = NO_HANDLE;
     }
-    if (!open_root(&held, root)) {
-        held.handle = NO_HANDLE;
+    if (r->handle == NO_HANDLE) {
+        int error = errno;
+        free(r);
+        errno = error;
+        return ROOT_NO_ROOT;
+    }
+    r->use = use;
+    r->identity.device = node.device;
+    r->identity.id = node.id;
+    *out = r;
+    return ROOT_OK;
+}
+
+void root_close(struct root *r)
+{
+    if (!r)
+        return;
+    for (int i = 0; i < r->closer_count; i++)
+        r->closers[i].done(r, r->closers[i].data);
+    for (int i = 0; i < r->cached; i++)
+        file_ops.close(r->cache[i].handle);
+    // The run's files onto the disk together, once, as it ends.
+    if (r->wrote && r->use == ROOT_TO_WRITE)
+        file_ops.sync_all(r->handle);
+    file_ops.close(r->handle);
+    free(r);
+}
+
+const char *root_path(const struct root *r)
+{
+    return r->path;
+}
+
+struct root_identity root_identity_of(const struct root *r)
+{
+    return r->identity;
+}
+
+bool root_is_at(const struct root *r, const char *path)
+{
+    fs_handle folder = file_ops.open_root(path);
+    if (folder == NO_HANDLE)
+        return false;
+    struct node_info node;
+    bool same = file_ops.stat_handle(folder, &node) == 0 && node.device == r->identity.device &&
+                node.id == r->identity.id;
+    file_ops.close(folder);
+    return same;
+}
+
+int root_at_close(struct root *r, void (*done)(struct root *root, void *data), void *data)
+{
+    if (r->closer_count >= CLOSERS)
         return -1;
-    }
-    held.holds = 1;
+    r->closers[r->closer_count].done = done;
+    r->closers[r->closer_count].data = data;
+    r->closer_count++;
     return 0;
 }
 
-void release_root(const char *root)
+bool same_file(const struct file_state *a, const struct file_state *b)
 {
-    if (held.holds == 0 || strcmp(held.text, root) != 0)
-        return;
-    if (--held.holds == 0) {
-        remove_spares(&held);
-        close_root(&held, true);
-    }
+    return a->kind == b->kind && a->device == b->device && a->id == b->id;
 }
 
-bool root_held(const char *root)
+static unsigned look_walk(unsigned look)
 {
-    return held.holds > 0 && strcmp(held.text, root) == 0;
+    return WALK_FOLLOW_FINAL | ((look & LOOK_OUTSIDE) ? WALK_OUTSIDE : 0);
 }
 
-int root_file_identity(const char *root, const char *name, struct file_identity *out)
+int root_stat(struct root *r, const char *name, unsigned look, struct file_state *out)
 {
     memset(out, 0, sizeof *out);
-    root_use use(root);
-    struct name_walk w;
-    int walked = walk_in(use, name, FINAL_FOLLOW, &w);
-    if (walked != ROOT_OK)
-        return walked;
-    int status = w.node.kind == NODE_FILE ? ROOT_OK : w.node.kind == NODE_NONE ? ROOT_MISSING : ROOT_NOT_REGULAR;
-    out->device = w.node.device;
-    out->id = w.node.id;
-    out->size = w.node.size;
-    out->modified = w.node.modified;
-    end_name_walk(&w);
-    return status;
-}
-
-int root_kind_of(const char *root, const char *name)
-{
-    root_use use(root);
-    struct name_walk w;
-    int walked = walk_in(use, name, FINAL_FOLLOW, &w);
+    struct walk w;
+    int walked = walk(r, name, look_walk(look), &w);
     if (walked == ROOT_MISSING)
-        return KIND_NONE;
+        return ROOT_OK;  // a folder on the way is missing: so is the name
     if (walked != ROOT_OK)
         return walked;
-    node_kind kind = w.node.kind;
-    end_name_walk(&w);
-    switch (kind) {
-    case NODE_NONE: return KIND_NONE;
-    case NODE_FOLDER: return KIND_FOLDER;
-    case NODE_FILE: return KIND_FILE;
-    default: return KIND_OTHER;
-    }
+    state_of(&w.node, out);
+    end_walk(&w);
+    return ROOT_OK;
 }
 
-int root_make_folders(const char *root, const char *name, size_t *failed_at)
+// Opens the walked name for reading when it is a regular file: its handle,
+// or NO_HANDLE and *status.
+static fs_handle open_walked_file(struct walk *w, int *status)
 {
-    *failed_at = 0;
-    root_use use(root);
-    struct root *r = use.get();
-    if (!r)
-        return ROOT_NO_ROOT;
-    struct folder_walk w;
-    int walked = walk_folder(r, name, folder_length(name), true, &w, failed_at);
-    if (walked == ROOT_OK)
-        end_folder_walk(&w);
-    return walked;
-}
-
-int root_write_file(const char *root, const char *name, const void *bytes, size_t size, int flags,
-                    write_step *failed)
-{
-    *failed = STEP_OPEN;
-    root_use use(root);
-    struct name_walk w;
-    int walked = walk_in(use, name, FINAL_FOLLOW_OR_KEEP, &w);
-    if (walked != ROOT_OK)
-        return walked;
-    struct root *r = use.get();
-    struct node_info old = w.node;
-    int status = ROOT_OK;
-    if (old.kind == NODE_FOLDER || w.name[0] == '\0')
-        status = ROOT_IS_FOLDER;
-    else if (old.kind == NODE_OTHER)
-        status = ROOT_NOT_REGULAR;
-    // A file its owner made read-only is never replaced behind their back.
-    else if (old.kind == NODE_FILE && !file_ops.may_write_at(walked_folder(&w), w.name))
-        status = ROOT_FAILED;
-    if (status != ROOT_OK) {
-        end_name_walk(&w);
-        return status;
+    switch (w->node.kind) {
+    case NODE_FILE: break;
+    case NODE_NONE: *status = ROOT_MISSING; return NO_HANDLE;
+    case NODE_FOLDER: *status = ROOT_IS_FOLDER; return NO_HANDLE;
+    default: *status = ROOT_NOT_REGULAR; return NO_HANDLE;
     }
-    remove_leftovers(r, &w);
-
-    struct spare *spare = (flags & WRITE_REPEATED) ? spare_of(r, name) : NULL;
-    if (spare && spare->state == SPARE_READY) {
-        status = rewrite_spare(&w, spare, bytes, size, flags, failed);
-        if (status != 1) {
-            if (status == ROOT_OK)
-                r->wrote = true;
-            end_name_walk(&w);
-            return status;
-        }
-        // Someone else's file now, at the name or the spare's: a new file
-        // renamed into place, as the first time; the spare is left for a
-        // later run to judge.
-        spare->state = SPARE_NONE;
-        status = ROOT_OK;
-    }
-
-    // Never wider than the old file while it is being written.
-    unsigned mode = old.kind == NODE_FILE ? old.mode & 0777 : 0666;
-    unsigned made_mode = mode & ~creation_mask();
-    char temp[NAME_SIZE + NEW_FILE_EXTRA_CHARS];
-    fs_handle file = open_new_file(&w, mode, temp);
-    if (file == NO_HANDLE) {
-        bool in_place = (flags & WRITE_IN_PLACE_WHEN_REFUSED) && refused(errno) && old.kind == NODE_FILE &&
-                        old.links == 1;
-        status = in_place ? write_in_place(&w, bytes, size, flags, failed) : ROOT_FAILED;
-        if (status == ROOT_OK)
-            r->wrote = true;
-        end_name_walk(&w);
-        return status;
-    }
-    fs_handle folder = walked_folder(&w);
-    if ((size_t)file_ops.write(file, bytes, size) != size) {
-        *failed = STEP_WRITE;
-        status = ROOT_FAILED;
-    } else if (take_attributes(folder, file, &old, made_mode) != 0) {
-        *failed = STEP_FINISH;
-        status = ROOT_FAILED;
-    } else if ((flags & WRITE_DURABLE) && file_ops.sync(file) != 0) {
-        *failed = STEP_FLUSH;
-        status = ROOT_FAILED;
-    }
-    // Which file it is, for a spare to know it again.
-    struct node_info made;
-    memset(&made, 0, sizeof made);
-    if (spare && status == ROOT_OK && file_ops.stat_handle(file, &made) != 0) {
-        *failed = STEP_FINISH;
-        status = ROOT_FAILED;
-    }
-    if (file_ops.close(file) != 0 && status == ROOT_OK) {
-        *failed = STEP_CLOSE;
-        status = ROOT_FAILED;
-    }
-    if (status == ROOT_OK && put_in_place(&w, temp, &made, spare, flags) != 0) {
-        *failed = STEP_REPLACE;
-        status = ROOT_FAILED;
-    }
-    if (status != ROOT_OK) {
-        int error = errno;
-        file_ops.remove_at(folder, temp);
-        errno = error;
-    } else {
-        r->wrote = true;
-    }
-    end_name_walk(&w);
-    return status;
-}
-
-int root_read_file(const char *root, const char *name, struct file_bytes *out)
-{
-    memset(out, 0, sizeof *out);
-    root_use use(root);
-    struct name_walk w;
-    int walked = walk_in(use, name, FINAL_FOLLOW, &w);
-    if (walked != ROOT_OK)
-        return walked;
-    node_kind kind = w.node.kind;
-    fs_handle file = kind == NODE_FILE ? file_ops.open_at(walked_folder(&w), w.name, OPEN_READ, 0) : NO_HANDLE;
-    end_name_walk(&w);
-    if (kind == NODE_NONE)
-        return ROOT_MISSING;
-    if (kind == NODE_FOLDER)
-        return ROOT_IS_FOLDER;
-    if (kind != NODE_FILE)
-        return ROOT_NOT_REGULAR;
+    fs_handle file = file_ops.open_at(w->folder, w->name, OPEN_READ, 0);
     if (file == NO_HANDLE)
-        return errno == EISDIR ? ROOT_IS_FOLDER : errno == EINVAL ? ROOT_NOT_REGULAR : ROOT_FAILED;
-    struct node_info node;
-    int status = ROOT_SHORT_READ;
-    if (file_ops.stat_handle(file, &node) == 0 && node.kind == NODE_FILE) {
-        out->size = (size_t)node.size;
-        out->bytes = node.size < (uint64_t)SIZE_MAX ? (unsigned char *)malloc((size_t)node.size + 1) : NULL;
-        if (!out->bytes)
-            status = ROOT_NO_MEMORY;
-        else if ((uint64_t)file_ops.read(file, out->bytes, (size_t)node.size) == node.size)
-            status = ROOT_OK;
-        out->modified = node.modified;
-    }
-    file_ops.close(file);
-    if (status != ROOT_OK) {
-        size_t needed = out->size;
-        free_file_bytes(out);
-        out->size = needed;
-    }
-    return status;
+        *status = errno == EISDIR ? ROOT_IS_FOLDER : errno == EINVAL ? ROOT_NOT_REGULAR : ROOT_FAILED;
+    else
+        *status = ROOT_OK;
+    return file;
 }
 
-void free_file_bytes(struct file_bytes *file)
+bool root_file_opens(struct root *r, const char *name, unsigned look)
 {
-    free(file->bytes);
-    memset(file, 0, sizeof *file);
-}
-
-bool root_file_opens(const char *root, const char *name)
-{
-    root_use use(root);
-    struct name_walk w;
-    if (walk_in(use, name, FINAL_FOLLOW, &w) != ROOT_OK)
+    struct walk w;
+    if (walk(r, name, look_walk(look), &w) != ROOT_OK)
         return false;
-    fs_handle file = w.node.kind == NODE_FILE ? file_ops.open_at(walked_folder(&w), w.name, OPEN_READ, 0)
-                                              : NO_HANDLE;
-    end_name_walk(&w);
+    int status;
+    fs_handle file = open_walked_file(&w, &status);
+    end_walk(&w);
     if (file == NO_HANDLE)
         return false;
     file_ops.close(file);
     return true;
 }
 
-FILE *root_open_stream(const char *root, const char *name, int *status)
+FILE *root_open_stream(struct root *r, const char *name, unsigned look, struct file_state *state, int *status)
 {
-    root_use use(root);
-    struct name_walk w;
-    *status = walk_in(use, name, FINAL_FOLLOW, &w);
+    struct walk w;
+    *status = walk(r, name, look_walk(look), &w);
     if (*status != ROOT_OK)
         return NULL;
-    node_kind kind = w.node.kind;
-    fs_handle file = kind == NODE_FILE ? file_ops.open_at(walked_folder(&w), w.name, OPEN_READ, 0) : NO_HANDLE;
-    end_name_walk(&w);
-    *status = kind == NODE_NONE ? ROOT_MISSING : kind == NODE_FOLDER ? ROOT_IS_FOLDER : ROOT_NOT_REGULAR;
-    if (file == NO_HANDLE) {
-        if (kind == NODE_FILE)
-            *status = ROOT_FAILED;
+    fs_handle file = open_walked_file(&w, status);
+    end_walk(&w);
+    if (file == NO_HANDLE)
+        return NULL;
+    struct node_info node;
+    if (file_ops.stat_handle(file, &node) != 0) {
+        *status = ROOT_FAILED;
+        file_ops.close(file);
         return NULL;
     }
+    if (state)
+        state_of(&node, state);
 #if defined(_WIN32)
     int fd = _open_osfhandle(file, _O_RDONLY | _O_BINARY);
     FILE *stream = fd >= 0 ? _fdopen(fd, "rb") : NULL;
@@ -1238,35 +1143,295 @@ FILE *root_open_stream(const char *root, const char *name, int *status)
     return stream;
 }
 
-int root_remove_file(const char *root, const char *name)
+int root_read_file(struct root *r, const char *name, struct file_bytes *out)
 {
-    root_use use(root);
-    struct name_walk w;
-    int walked = walk_in(use, name, FINAL_KEEP, &w);
-    if (walked != ROOT_OK)
-        return walked;
-    int status = ROOT_OK;
-    if (w.node.kind == NODE_NONE || w.node.kind == NODE_FOLDER || w.name[0] == '\0')
-        status = ROOT_MISSING;
-    else if (file_ops.remove_at(walked_folder(&w), w.name) != 0)
-        status = ROOT_FAILED;
-    else
-        use.get()->wrote = true;
-    end_name_walk(&w);
+    memset(out, 0, sizeof *out);
+    struct walk w;
+    int status = walk(r, name, WALK_FOLLOW_FINAL, &w);
+    if (status != ROOT_OK)
+        return status;
+    fs_handle file = open_walked_file(&w, &status);
+    struct node_info node;
+    if (file != NO_HANDLE) {
+        // What is read, and its attributes, come from the one descriptor.
+        if (file_ops.stat_handle(file, &node) != 0)
+            status = ROOT_FAILED;
+        else if (node.kind != NODE_FILE)
+            status = ROOT_NOT_REGULAR;
+        else
+            status = foreign_link(w.folder, &node);
+    }
+    end_walk(&w);
+    if (status == ROOT_OK) {
+        state_of(&node, &out->state);
+        out->size = (size_t)node.size;
+        out->bytes = node.size < (uint64_t)SIZE_MAX ? (unsigned char *)malloc((size_t)node.size + 1) : NULL;
+        if (!out->bytes)
+            status = ROOT_NO_MEMORY;
+        else if ((uint64_t)file_ops.read(file, out->bytes, (size_t)node.size) != node.size)
+            status = ROOT_SHORT_READ;
+    }
+    if (file != NO_HANDLE) {
+        int error = errno;
+        file_ops.close(file);
+        errno = error;
+    }
+    if (status != ROOT_OK) {
+        size_t needed = status == ROOT_NO_MEMORY ? out->size : 0;
+        free_file_bytes(out);
+        out->size = needed;
+    }
     return status;
 }
 
-int root_list_folder(const char *root, const char *name, void (*each)(const char *entry, void *data), void *data)
+void free_file_bytes(struct file_bytes *file)
 {
-    root_use use(root);
-    struct root *r = use.get();
-    if (!r)
-        return ROOT_NO_ROOT;
-    struct folder_walk w;
-    int walked = walk_folder(r, name, strlen(name), false, &w, NULL);
-    if (walked != ROOT_OK)
-        return walked;
-    int listed = file_ops.list_at(chain_top(&w.chain), each, data) == 0 ? ROOT_OK : ROOT_FAILED;
-    end_folder_walk(&w);
-    return listed;
+    free(file->bytes);
+    memset(file, 0, sizeof *file);
+}
+
+static int walk_folders(struct root *r, const char *name, unsigned flags, size_t *failed_at)
+{
+    *failed_at = 0;
+    if ((flags & WALK_MAKE_FOLDERS) && !may_change(r))
+        return ROOT_FAILED;
+    struct walk w;
+    int walked = walk(r, name, WALK_FOLDER | flags, &w);
+    if (walked == ROOT_OK)
+        end_walk(&w);
+    else
+        *failed_at = w.failed_at;
+    return walked;
+}
+
+int root_make_folders(struct root *r, const char *name, size_t *failed_at)
+{
+    return walk_folders(r, name, WALK_MAKE_FOLDERS, failed_at);
+}
+
+int root_find_folders(struct root *r, const char *name, size_t *failed_at)
+{
+    return walk_folders(r, name, 0, failed_at);
+}
+
+// The new file temp, written, in the walked name's place: swapped with the
+// old one (which keeps the temporary name) where flags ask and the system
+// can, else renamed over it. 0, or -1 with errno.
+static int put_in_place(struct walk *w, const char *temp, const struct node_info *old, int flags, bool *kept)
+{
+    *kept = false;
+    fs_handle folder = w->folder;
+    if ((flags & WRITE_KEEP_OLD) && old->kind == NODE_FILE) {
+        if (file_ops.exchange_at(folder, temp, w->name) == 0) {
+            *kept = true;
+            // The swap on the disk before the old file is ever written into.
+            return (flags & WRITE_DURABLE) ? file_ops.sync(folder) : 0;
+        }
+        if (errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return -1;
+    }
+    return file_ops.rename_at(folder, temp, w->name, true);
+}
+
+int root_write_file(struct root *r, const char *name, const void *bytes, size_t size, int flags,
+                    const struct file_state *old_read, struct write_outcome *out)
+{
+    memset(out, 0, sizeof *out);
+    out->failed = STEP_OPEN;
+    if (!may_change(r))
+        return ROOT_FAILED;
+    struct walk w;
+    int status = walk(r, name, WALK_FOLLOW_FINAL | WALK_KEEP_FINAL_LINK, &w);
+    if (status != ROOT_OK)
+        return status;
+    fs_handle folder = w.folder;
+    struct node_info old = w.node;
+    if (old_read) {
+        // Only the file the caller read is replaced, or nothing.
+        node_of(old_read, &old);
+        if (w.node.kind != NODE_NONE && !same_node(&w.node, &old))
+            status = ROOT_CHANGED;
+        if (w.node.kind == NODE_NONE)
+            old = w.node;
+    }
+    if (status != ROOT_OK) {
+    } else if (old.kind == NODE_FOLDER || w.name[0] == '\0') {
+        status = ROOT_IS_FOLDER;
+    } else if (old.kind == NODE_OTHER) {
+        status = ROOT_NOT_REGULAR;
+    } else if (old.kind == NODE_FILE) {
+        status = foreign_link(folder, &old);
+        // A file its owner made read-only is never replaced behind their back.
+        if (status == ROOT_OK && !file_ops.may_write_at(folder, w.name))
+            status = ROOT_FAILED;
+    }
+    if (status == ROOT_OK && remove_leftovers(r, folder, w.cache_index, w.name, false) != 0)
+        status = ROOT_FAILED;
+    if (status != ROOT_OK) {
+        int error = errno;
+        end_walk(&w);
+        errno = error;
+        return status;
+    }
+
+    // Never wider than the old file while it is being written.
+    unsigned mode = old.kind == NODE_FILE ? old.mode & 0777 : 0666;
+    unsigned made_mode = mode & ~creation_mask();
+    char temp[NAME_SIZE + NEW_FILE_EXTRA_CHARS];
+    fs_handle file = open_new_file(&w, mode, temp);
+    if (file == NO_HANDLE) {
+        bool in_place = (flags & WRITE_IN_PLACE_WHEN_REFUSED) && refused(errno) && old.kind == NODE_FILE &&
+                        old.links == 1;
+        status = ROOT_FAILED;
+        if (in_place) {
+            status = open_known_file(&w, &old, &file);
+            if (status == ROOT_OK)
+                status = rewrite_open_file(file, bytes, size, flags, &out->failed);
+        }
+        if (status == ROOT_OK) {
+            r->wrote = true;
+            state_of(&old, &out->made);
+        }
+        int error = errno;
+        end_walk(&w);
+        errno = error;
+        return status;
+    }
+    r->wrote = true;
+    struct node_info made;
+    memset(&made, 0, sizeof made);
+    if ((size_t)file_ops.write(file, bytes, size) != size) {
+        out->failed = STEP_WRITE;
+        status = ROOT_FAILED;
+    } else if (take_attributes(folder, file, &old, made_mode) != 0) {
+        out->failed = STEP_FINISH;
+        status = ROOT_FAILED;
+    } else if ((flags & WRITE_DURABLE) && file_ops.sync(file) != 0) {
+        out->failed = STEP_FLUSH;
+        status = ROOT_FAILED;
+    } else if (file_ops.stat_handle(file, &made) != 0) {
+        out->failed = STEP_FINISH;
+        status = ROOT_FAILED;
+    }
+    int error = errno;
+    if (file_ops.close(file) != 0 && status == ROOT_OK) {
+        out->failed = STEP_CLOSE;
+        status = ROOT_FAILED;
+        error = errno;
+    }
+    // The name still holds the file whose attributes were taken.
+    if (status == ROOT_OK) {
+        status = still_there(&w, &old);
+        if (status != ROOT_OK) {
+            out->failed = STEP_REPLACE;
+            error = errno;
+        }
+    }
+    bool kept = false;
+    if (status == ROOT_OK && put_in_place(&w, temp, &old, flags, &kept) != 0) {
+        out->failed = STEP_REPLACE;
+        status = ROOT_FAILED;
+        error = errno;
+    }
+    if (status != ROOT_OK) {
+        file_ops.remove_at(folder, temp);
+    } else {
+        state_of(&made, &out->made);
+        if (kept)
+            snprintf(out->kept_old, sizeof out->kept_old, "%.*s%s", (int)folder_length(name), name, temp);
+    }
+    end_walk(&w);
+    errno = error;
+    return status;
+}
+
+int root_rewrite_file(struct root *r, const char *name, const struct file_state *was, const void *bytes,
+                      size_t size, int flags, write_step *failed)
+{
+    *failed = STEP_OPEN;
+    if (!may_change(r))
+        return ROOT_FAILED;
+    struct walk w;
+    int status = walk(r, name, 0, &w);
+    if (status != ROOT_OK)
+        return status;
+    struct node_info expected;
+    node_of(was, &expected);
+    fs_handle file = NO_HANDLE;
+    status = same_node(&w.node, &expected) ? open_known_file(&w, &expected, &file) : ROOT_CHANGED;
+    if (status == ROOT_OK) {
+        r->wrote = true;
+        status = rewrite_open_file(file, bytes, size, flags, failed);
+    }
+    int error = errno;
+    end_walk(&w);
+    errno = error;
+    return status;
+}
+
+int root_exchange(struct root *r, const char *a, const char *b, int flags)
+{
+    if (!may_change(r))
+        return ROOT_FAILED;
+    size_t folder = folder_length(a);
+    if (folder_length(b) != folder || strncmp(a, b, folder) != 0) {
+        errno = EXDEV;
+        return ROOT_FAILED;
+    }
+    struct walk w;
+    int status = walk(r, a, 0, &w);
+    if (status != ROOT_OK)
+        return status;
+    if (w.name[0] == '\0' || b[folder] == '\0') {
+        errno = EINVAL;
+        status = ROOT_FAILED;
+    } else if (file_ops.exchange_at(w.folder, w.name, b + folder) != 0) {
+        status = ROOT_FAILED;
+    } else {
+        r->wrote = true;
+        // The swap on the disk before the file that the name held is written into.
+        if ((flags & WRITE_DURABLE) && file_ops.sync(w.folder) != 0)
+            status = ROOT_FAILED;
+    }
+    int error = errno;
+    end_walk(&w);
+    errno = error;
+    return status;
+}
+
+int root_remove_file(struct root *r, const char *name, const struct file_state *was)
+{
+    if (!may_change(r))
+        return ROOT_FAILED;
+    struct walk w;
+    int status = walk(r, name, 0, &w);
+    if (status != ROOT_OK)
+        return status;
+    struct node_info expected;
+    if (w.node.kind == NODE_NONE || w.node.kind == NODE_FOLDER || w.name[0] == '\0') {
+        status = ROOT_MISSING;
+    } else if (was && (node_of(was, &expected), !same_node(&w.node, &expected))) {
+        status = ROOT_CHANGED;
+    } else if (file_ops.remove_at(w.folder, w.name) != 0) {
+        status = ROOT_FAILED;
+    } else {
+        r->wrote = true;
+    }
+    int error = errno;
+    end_walk(&w);
+    errno = error;
+    return status;
+}
+
+int root_list_folder(struct root *r, const char *name, void (*each)(const char *entry, void *data), void *data)
+{
+    struct walk w;
+    int status = walk(r, name, WALK_FOLDER, &w);
+    if (status != ROOT_OK)
+        return status;
+    status = file_ops.list_at(w.folder, each, data) == 0 ? ROOT_OK : ROOT_FAILED;
+    int error = errno;
+    end_walk(&w);
+    errno = error;
+    return status;
 }

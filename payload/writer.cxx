@@ -35,12 +35,13 @@ static bool has_parent_step(const char *text)
     }
 }
 
-static int write_entry(const char *root, const char *subdir, const char *relpath, int index, int flags)
+static int write_entry(struct root *r, const char *subdir, const char *relpath, int index, int flags)
 {
     if (index < 0 || index >= PAYLOAD_COUNT) {
         set_failure_message("No payload entry for \"%s%s\".", subdir, relpath);
         return -1;
     }
+    const char *root = root_path(r);
     // Every folder on the way is a prefix of the file's path, so once that
     // fits, they all do; nothing is made for a path that does not.
     char path[MAX_PATH_BYTES + 1];
@@ -57,24 +58,28 @@ static int write_entry(const char *root, const char *subdir, const char *relpath
     // The folders of subdir and relpath, from the outside in.
     const char *slash = strrchr(relpath, '/');
     join_path(path, root, subdir, relpath, slash ? (size_t)(slash - relpath) + 1 : 0);
-    if (make_dirs_within(path, root) < 0)
+    if (make_dirs_within(path, r) < 0)
         return -1;
 
     char name[MAX_PATH_BYTES + 1];
     join_path(name, subdir, relpath, "", 0);
-    write_step step;
-    int written = root_write_file(root, name, payload_data[index], payload_sizes[index], flags, &step);
+    struct write_outcome outcome;
+    int written = root_write_file(r, name, payload_data[index], payload_sizes[index],
+                                  flags | WRITE_IN_PLACE_WHEN_REFUSED, NULL, &outcome);
     if (written == ROOT_OK)
         return 0;
     if (written == ROOT_OUTSIDE)
         set_failure_message("Unable to write file \"%s%s\": it leads outside \"%s\".", subdir, relpath, root);
     else if (written == ROOT_NOT_REGULAR)
         set_failure_message("Unable to write file \"%s%s\": it is not a regular file.", subdir, relpath);
-    else if (step == STEP_WRITE)
+    else if (written == ROOT_NOT_OURS)
+        set_failure_message("Unable to write file \"%s%s\": it has other names, and another owner than its folder.",
+                            subdir, relpath);
+    else if (outcome.failed == STEP_WRITE)
         set_failure_message("Error while writing to file \"%s%s\".", subdir, relpath);
-    else if (step == STEP_FLUSH || step == STEP_FINISH)
+    else if (outcome.failed == STEP_FLUSH || outcome.failed == STEP_FINISH)
         set_failure_message("Error after writing to file \"%s%s\".", subdir, relpath);
-    else if (step == STEP_CLOSE)
+    else if (outcome.failed == STEP_CLOSE)
         set_failure_message("Error closing file \"%s%s\".", subdir, relpath);
     else
         set_failure_message("Unable to write file \"%s%s\".", subdir, relpath);
@@ -83,13 +88,24 @@ static int write_entry(const char *root, const char *subdir, const char *relpath
 
 /* ---- Public operations ---- */
 
-int make_dirs_within(const char *path, const char *root)
+int open_writer_root(const char *path, int use, struct root **out)
 {
-    size_t root_length = strlen(root);
-    if (root_kind_of(root, "") != KIND_FOLDER) {
-        set_failure_message("Directory \"%s\" does not exist!", root);
+    int opened = root_open(path, (root_use)use, out);
+    if (opened == ROOT_NO_MEMORY) {
+        set_failure_message("Unable to allocate memory to open \"%s\".", path);
         return -1;
     }
+    if (opened != ROOT_OK) {
+        set_failure_message("Directory \"%s\" does not exist!", path);
+        return -1;
+    }
+    return 0;
+}
+
+int make_dirs_within(const char *path, struct root *r)
+{
+    const char *root = root_path(r);
+    size_t root_length = strlen(root);
     if (strncmp(path, root, root_length) != 0 || has_parent_step(path + root_length)) {
         set_failure_message("Trying to create directory \"%s\", but not within \"%s\"", path, root);
         return -1;
@@ -105,7 +121,7 @@ int make_dirs_within(const char *path, const char *root)
     char made[MAX_PATH_BYTES + 1];
     snprintf(made, sizeof made, "%.*s", (int)folders, below);
     size_t failed_at = 0;
-    int status = root_make_folders(root, made, &failed_at);
+    int status = root_make_folders(r, made, &failed_at);
     const int level = (int)(root_length + failed_at);
     switch (status) {
     case ROOT_OK:
@@ -125,22 +141,23 @@ int make_dirs_within(const char *path, const char *root)
     }
     if (below[folders] == '\0')
         return 0;
-    int kind = root_kind_of(root, below);
-    if (kind == KIND_FOLDER)
+    struct file_state state;
+    int found = root_stat(r, below, 0, &state);
+    if (found == ROOT_OK && state.kind == KIND_FOLDER)
         return 0;
-    if (kind == ROOT_OUTSIDE)
+    if (found == ROOT_OUTSIDE)
         set_failure_message("Directory \"%s\" leads outside \"%s\".", path, root);
     else
         set_failure_message("Could not create directory \"%s\"!", path);
     return -1;
 }
 
-int write_payload_entry(const char *root, const char *subdir, const char *relpath, int index)
+int write_payload_entry(struct root *root, const char *subdir, const char *relpath, int index)
 {
     return write_entry(root, subdir, relpath, index, 0);
 }
 
-int write_payload_entry_durable(const char *root, const char *subdir, const char *relpath, int index)
+int write_payload_entry_durable(struct root *root, const char *subdir, const char *relpath, int index)
 {
     return write_entry(root, subdir, relpath, index, WRITE_DURABLE);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "arduino/recognise.h"
+#include "opened_root.h"
 #include "payload/catalogue.h"
 #include "test_support.h"
 
@@ -59,7 +60,7 @@ bool check_case(const std::string &folder, const std::string &name)
     int index = find_payload_entry(("cases/" + name + ".txt").c_str());
     if (index < 0)
         throw std::runtime_error("no case " + name);
-    return check_release_rules(folder.c_str(), index);
+    return check_release_rules(opened_root(folder.c_str()), index);
 }
 
 TEST(Cksum, MatchesTheCksumUtilityOnManyLengths)
@@ -188,8 +189,9 @@ TEST(Rules, AnEmptyFolderTextTestsTheWorkingDirectory)
 
 TEST(Rules, AFolderTextIsCutAt731Characters)
 {
-    // 731 characters of folder, then the argument: the rest of the folder text
-    // is never part of the path.
+    // 731 characters of folder text, then the argument. The rules apply to the
+    // opened folder itself: a longer text that names another folder (without
+    // the file) is that folder, even where its first 731 characters name this one.
     temp_dir dir;
     write_file(dir / "present.txt", "x");
     make_tree(dir / "sub");
@@ -200,7 +202,10 @@ TEST(Rules, AFolderTextIsCutAt731Characters)
         folder += "/";
     ASSERT_EQ(folder.size(), 731u);
     EXPECT_TRUE(check_case(folder, "present"));
-    EXPECT_TRUE(check_case(folder + "nothing-here/", "present"));
+    EXPECT_FALSE(check_case(folder + "sub/", "present"));
+    write_file(dir / "sub/present.txt", "x");
+    make_tree(dir / "sub/sub/");
+    EXPECT_TRUE(check_case(folder + "sub/", "present"));
 }
 
 TEST(Rules, AJoinedPathIsCutAt770Characters)
@@ -222,30 +227,30 @@ TEST(Rules, AJoinedPathIsCutAt770Characters)
 
 TEST(Rules, BadIndexesFail)
 {
-    EXPECT_FALSE(check_release_rules("/", -1));
-    EXPECT_FALSE(check_release_rules("/", PAYLOAD_COUNT));
+    EXPECT_FALSE(check_release_rules(opened_root("/"), -1));
+    EXPECT_FALSE(check_release_rules(opened_root("/"), PAYLOAD_COUNT));
 }
 
 TEST(Recognise, TheEarliestPassingReleaseWins)
 {
     temp_dir dir;
-    EXPECT_FALSE(recognise_arduino_folder(dir.c_str()));
+    EXPECT_FALSE(recognise_arduino_folder(opened_root(dir.c_str())));
     EXPECT_STREQ(version_tag(), "");
     EXPECT_EQ(version_tag_length(), 0);
 
     write_file(dir / "b.txt", "");
     make_tree(dir / "sub");
-    EXPECT_TRUE(recognise_arduino_folder(dir.c_str()));
+    EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
     EXPECT_STREQ(version_tag(), "bbb");
     EXPECT_EQ(version_tag_length(), 3);
 
     write_file(dir / "c.txt", "");
     write_file(dir / "a.txt", "");
-    EXPECT_TRUE(recognise_arduino_folder(dir.c_str()));
+    EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
     EXPECT_STREQ(version_tag(), "aaa");
 
     temp_dir other;
-    EXPECT_FALSE(recognise_arduino_folder(other.c_str()));
+    EXPECT_FALSE(recognise_arduino_folder(opened_root(other.c_str())));
     EXPECT_STREQ(version_tag(), "") << "a failed recognition clears the tag";
     EXPECT_EQ(version_tag_length(), 0);
 }

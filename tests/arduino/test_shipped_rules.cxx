@@ -13,6 +13,7 @@
 
 #include "arduino/location.h"
 #include "arduino/recognise.h"
+#include "opened_root.h"
 #include "payload/catalogue.h"
 #include "test_support.h"
 
@@ -187,9 +188,9 @@ TEST_F(ShippedRules, EachReleaseAsItShipsIsRecognisedAsItselfOnly)
         temp_dir dir;
         make_layout(dir.path());
         make_jar(dir.path(), release_members(tag, false));
-        EXPECT_TRUE(recognise_arduino_folder(dir.c_str())) << tag;
+        EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()))) << tag;
         EXPECT_EQ(std::string(version_tag()), tag);
-        EXPECT_FALSE(check_release_rules(dir.c_str(), rules_of(other_release(tag)))) << tag;
+        EXPECT_FALSE(check_release_rules(opened_root(dir.c_str()), rules_of(other_release(tag)))) << tag;
     }
 }
 
@@ -199,9 +200,9 @@ TEST_F(ShippedRules, EachReleaseWithThePayloadsClassesIsRecognisedAsItselfOnly)
         temp_dir dir;
         make_layout(dir.path());
         make_jar(dir.path(), release_members(tag, true));
-        EXPECT_TRUE(recognise_arduino_folder(dir.c_str())) << tag;
+        EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()))) << tag;
         EXPECT_EQ(std::string(version_tag()), tag);
-        EXPECT_FALSE(check_release_rules(dir.c_str(), rules_of(other_release(tag)))) << tag;
+        EXPECT_FALSE(check_release_rules(opened_root(dir.c_str()), rules_of(other_release(tag)))) << tag;
     }
 }
 
@@ -213,7 +214,7 @@ TEST_F(ShippedRules, OneOwnAndOneReplacedMemberStillPass)
         auto shipped = release_members(tag, false);
         auto replaced = release_members(tag, true);
         make_jar(dir.path(), {shipped[0], replaced[1]});
-        EXPECT_TRUE(check_release_rules(dir.c_str(), rules_of(tag))) << tag;
+        EXPECT_TRUE(check_release_rules(opened_root(dir.c_str()), rules_of(tag))) << tag;
     }
 }
 
@@ -229,7 +230,7 @@ TEST_F(ShippedRules, AnyMissingPieceFailsBothReleases)
             make_jar(dir.path(), release_members(tag, false));
             run_command("rm -rf " + shell_quote(dir / piece));
             ASSERT_FALSE(file_exists(dir / piece) || is_directory(dir / piece));
-            EXPECT_FALSE(recognise_arduino_folder(dir.c_str())) << tag << " without " << piece;
+            EXPECT_FALSE(recognise_arduino_folder(opened_root(dir.c_str()))) << tag << " without " << piece;
             EXPECT_STREQ(version_tag(), "");
         }
         for (size_t drop = 0; drop < 2; drop++) {
@@ -238,7 +239,7 @@ TEST_F(ShippedRules, AnyMissingPieceFailsBothReleases)
             auto members = release_members(tag, false);
             members.erase(members.begin() + drop);
             make_jar(dir.path(), members);
-            EXPECT_FALSE(recognise_arduino_folder(dir.c_str())) << tag << " without member " << drop;
+            EXPECT_FALSE(recognise_arduino_folder(opened_root(dir.c_str()))) << tag << " without member " << drop;
         }
     }
 }
@@ -248,11 +249,11 @@ TEST_F(ShippedRules, AFolderInPlaceOfAFileOrAFileInPlaceOfAFolderFails)
     temp_dir dir;
     make_layout(dir.path());
     make_jar(dir.path(), release_members("0022", false));
-    ASSERT_TRUE(recognise_arduino_folder(dir.c_str()));
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
     run_command("rm -rf " + shell_quote(dir / "arduino.exe") + " " + shell_quote(dir / "reference"));
     make_tree(dir / "arduino.exe");
     write_file(dir / "reference", "a file\n");
-    EXPECT_FALSE(recognise_arduino_folder(dir.c_str()));
+    EXPECT_FALSE(recognise_arduino_folder(opened_root(dir.c_str())));
 }
 
 TEST_F(ShippedRules, TheSampleFolderOfEachReleaseHoldsThePayloadsClasses)
@@ -265,9 +266,9 @@ TEST_F(ShippedRules, TheSampleFolderOfEachReleaseHoldsThePayloadsClasses)
                                       &status);
         ASSERT_EQ(status, 0) << out;
         std::string folder = dir / "arduino/";
-        EXPECT_TRUE(recognise_arduino_folder(folder.c_str())) << tag;
+        EXPECT_TRUE(recognise_arduino_folder(opened_root(folder.c_str()))) << tag;
         EXPECT_EQ(std::string(version_tag()), tag);
-        EXPECT_FALSE(check_release_rules(folder.c_str(), rules_of(other_release(tag)))) << tag;
+        EXPECT_FALSE(check_release_rules(opened_root(folder.c_str()), rules_of(other_release(tag)))) << tag;
         // The members are the payload's own replacement classes, byte for byte.
         for (const auto &n : numbers) {
             if (std::string(n.tag) != tag)
@@ -330,7 +331,7 @@ TEST_F(ShippedRules, TheLocationMapsOfBothReleases)
         temp_dir dir;
         make_layout(dir.path());
         make_jar(dir.path(), release_members(tag, false));
-        ASSERT_TRUE(recognise_arduino_folder(dir.c_str()));
+        ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
         ASSERT_EQ(std::string(version_tag()), tag);
         for (const auto &r : rows) {
             const char *value = location_lookup(r.key);

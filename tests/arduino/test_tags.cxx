@@ -5,13 +5,14 @@
 #include <string>
 
 #include "arduino/recognise.h"
+#include "opened_root.h"
 #include "test_support.h"
 
 TEST(Tags, ATagIsCutTo63Characters)
 {
     temp_dir dir;
     write_file(dir / "t1.txt", "");
-    ASSERT_TRUE(recognise_arduino_folder(dir.c_str()));
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
     EXPECT_EQ(std::string(version_tag()), "1" + std::string(62, 'a'));
     EXPECT_EQ(version_tag_length(), 63);
 }

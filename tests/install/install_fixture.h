@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "arduino/recognise.h"
+#include "opened_root.h"
 #include "payload/catalogue.h"
 #include "test_support.h"
 
@@ -15,7 +16,7 @@
 inline void recognise_as(const temp_dir &dir, const std::string &tag)
 {
     make_tree(dir / ("zw-" + tag + "/"));
-    ASSERT_TRUE(recognise_arduino_folder(dir.c_str()));
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
     ASSERT_EQ(std::string(version_tag()), tag);
 }
 

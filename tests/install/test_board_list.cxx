@@ -11,6 +11,7 @@
 
 #include "install/board_list.h"
 #include "install_fixture.h"
+#include "opened_root.h"
 #include "payload/file_ops.h"
 #include "payload/message.h"
 
@@ -22,7 +23,7 @@ struct BoardListTest : ::testing::Test {
     std::string list = entry_bytes("0022/boards.txt");
     void SetUp() override { recognise_as(dir, "0022"); }
     void TearDown() override { file_ops = real_file_ops; }
-    int merge() { return merge_board_list(dir.c_str(), entry("0022/boards.txt")); }
+    int merge() { return merge_board_list(opened_root(dir.c_str()), entry("0022/boards.txt")); }
     void put_list(const std::string &text)
     {
         make_tree(dir / "hardware/zorvik/");
@@ -124,8 +125,8 @@ TEST_F(BoardListTest, DirectoryInPlaceOfTheListFailsToRead)
 TEST_F(BoardListTest, NoReleaseMeansNoLocationAndNothingWritten)
 {
     temp_dir other;
-    ASSERT_FALSE(recognise_arduino_folder(other.c_str()));
-    EXPECT_EQ(merge_board_list(other.c_str(), entry("0022/boards.txt")), -1);
+    ASSERT_FALSE(recognise_arduino_folder(opened_root(other.c_str())));
+    EXPECT_EQ(merge_board_list(opened_root(other.c_str()), entry("0022/boards.txt")), -1);
     EXPECT_STREQ(failure_message(), "No location for \"BOARDS_SUBDIR\" in this Arduino release.");
     EXPECT_FALSE(file_exists(other / "boards.txt"));
     EXPECT_FALSE(is_directory(other / "hardware"));
@@ -142,7 +143,7 @@ int failing_close(fs_handle handle)
     real_file_ops.close(handle);
     return -1;
 }
-int failing_rename(fs_handle, const char *, const char *)
+int failing_rename(fs_handle, const char *, const char *, bool)
 {
     return -1;
 }
@@ -158,6 +159,26 @@ fs_handle no_new_file(fs_handle folder, const char *name, open_as how, unsigned 
 int failing_sync(fs_handle)
 {
     return -1;
+}
+// A folder that cannot be read to its end.
+int failing_list(fs_handle, void (*)(const char *, void *), void *)
+{
+    errno = EIO;
+    return -1;
+}
+// The file opens, but the system cannot tell of it.
+int failing_stat_handle(fs_handle, struct node_info *)
+{
+    errno = EIO;
+    return -1;
+}
+fs_handle failing_read_open(fs_handle folder, const char *name, open_as how, unsigned mode)
+{
+    if (how == OPEN_READ) {
+        errno = EIO;
+        return NO_HANDLE;
+    }
+    return real_file_ops.open_at(folder, name, how, mode);
 }
 
 // What a merge left beside the list besides the list itself.
@@ -195,6 +216,9 @@ TEST_F(BoardListTest, FailedWriteLeavesTheOldListWhole)
          "Error closing file \"hardware/zorvik/boards.txt\"."},
         {"rename fails", [] { file_ops.rename_at = failing_rename; },
          "Unable to write \"hardware/zorvik/boards.txt\"."},
+        // What killed runs left cannot be looked for: no write goes on blind.
+        {"the folder cannot be listed", [] { file_ops.list_at = failing_list; },
+         "Unable to write \"hardware/zorvik/boards.txt\"."},
     };
     for (const auto &c : cases) {
         put_list(old_text);
@@ -213,6 +237,29 @@ TEST_F(BoardListTest, FailedWriteLeavesTheOldListWhole)
         file_ops = real_file_ops;
         EXPECT_FALSE(file_exists(list_path)) << c.what;
         EXPECT_EQ(leftovers(dir / "hardware/zorvik/"), std::vector<std::string>()) << c.what;
+    }
+}
+
+// A read that the system refuses is the read's failure, never a kind of file
+// or a short read.
+TEST_F(BoardListTest, ReadFailuresAreNamedAsTheyAre)
+{
+    const std::string old_text = "other.name=Other\n";
+    struct {
+        const char *what;
+        void (*fault)();
+    } cases[] = {
+        {"the open fails", [] { file_ops.open_at = failing_read_open; }},
+        {"the opened file cannot be told of", [] { file_ops.stat_handle = failing_stat_handle; }},
+    };
+    for (const auto &c : cases) {
+        put_list(old_text);
+        opened_root folder(dir.path());
+        c.fault();
+        EXPECT_EQ(merge_board_list(folder, entry("0022/boards.txt")), -1) << c.what;
+        file_ops = real_file_ops;
+        EXPECT_STREQ(failure_message(), "Unable to read \"hardware/zorvik/boards.txt\".") << c.what;
+        EXPECT_EQ(read_file(list_path), old_text) << c.what;
     }
 }
 
@@ -266,12 +313,18 @@ TEST_F(BoardListTest, LeftoversOfKilledRunsGoAndForeignFilesStay)
         mode_t mode;
         bool ours;
     } files[] = {
-        {"boards.txt.zwAb12Cd", 0600, true},
-        {"boards.txt.zw000000", 0600, true},
-        {"boards.txt.zwAb12Cd2", 0600, false},  // one letter too many
-        {"boards.txt.zwAb-2Cd", 0600, false},   // not a letter or digit
-        {"boards.txt.zwXyZ123", 0644, true},    // a killed run may have set the old mode already
-        {"boards.txt.zwXyZ12", 0600, false},    // one letter too few
+        {"boards.txt.zw~Ab12Cd", 0600, true},
+        {"boards.txt.zw~000000", 0600, true},
+        {"boards.txt.zw~XyZ123", 0644, true},    // a killed run may have set the old mode already
+        {"boards.txt.zw~Ab12Cd2", 0600, false},  // one letter too many
+        {"boards.txt.zw~Ab-2Cd", 0600, false},   // not a letter or digit
+        {"boards.txt.zw~XyZ12", 0600, false},    // one letter too few
+        // A user's files that merely look alike: ".zw" and six letters or
+        // digits, or the temporary name of another file than the list.
+        {"boards.txt.zwAb12Cd", 0600, false},
+        {"theme.zwcolors", 0644, false},
+        {"notes.zwbackup", 0600, false},
+        {"notes.txt.zw~Ab12Cd", 0600, false},
         {"boards.txt.bak", 0600, false},
         {"boards.tmp", 0600, false},
     };
@@ -280,18 +333,19 @@ TEST_F(BoardListTest, LeftoversOfKilledRunsGoAndForeignFilesStay)
         ASSERT_EQ(chmod((folder + f.name).c_str(), f.mode), 0);
     }
     // A link, a file with a second name and a folder of our pattern are never ours.
-    ASSERT_EQ(symlink("boards.txt", (folder + "boards.txt.zwLink00").c_str()), 0);
+    ASSERT_EQ(symlink("boards.txt", (folder + "boards.txt.zw~Link00").c_str()), 0);
     write_file(folder + "shared", "a shared file\n");
-    ASSERT_EQ(link((folder + "shared").c_str(), (folder + "boards.txt.zwLink01").c_str()), 0);
-    make_tree(folder + "boards.txt.zwDir000/");
+    ASSERT_EQ(link((folder + "shared").c_str(), (folder + "boards.txt.zw~Link01").c_str()), 0);
+    make_tree(folder + "boards.txt.zw~Dir000/");
+    write_file(folder + "boards.txt.zw~Dir000/inside", "");
     ASSERT_EQ(merge(), 0) << failure_message();
     for (const auto &f : files) {
         EXPECT_EQ(file_exists(folder + f.name), !f.ours) << f.name;
     }
     struct stat st;
-    EXPECT_EQ(lstat((folder + "boards.txt.zwLink00").c_str(), &st), 0);
-    EXPECT_TRUE(is_directory(folder + "boards.txt.zwDir000/"));
-    EXPECT_EQ(read_file(folder + "boards.txt.zwLink01"), "a shared file\n");
+    EXPECT_EQ(lstat((folder + "boards.txt.zw~Link00").c_str(), &st), 0);
+    EXPECT_TRUE(is_directory(folder + "boards.txt.zw~Dir000/"));
+    EXPECT_EQ(read_file(folder + "boards.txt.zw~Link01"), "a shared file\n");
 }
 
 TEST_F(BoardListTest, MergedListKeepsItsModeOwnerAndGroup)
@@ -313,7 +367,7 @@ TEST_F(BoardListTest, MergedListKeepsItsModeOwnerAndGroup)
     temp_dir other;
     recognise_as(other, "0022");
     ASSERT_EQ(chown(other.c_str(), 1234, 1235), 0);
-    ASSERT_EQ(merge_board_list(other.c_str(), entry("0022/boards.txt")), 0) << failure_message();
+    ASSERT_EQ(merge_board_list(opened_root(other.c_str()), entry("0022/boards.txt")), 0) << failure_message();
     for (const std::string &made : {other / "hardware", other / "hardware/zorvik", other / "hardware/zorvik/boards.txt"}) {
         ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
         EXPECT_EQ(st.st_uid, 1234u) << made;

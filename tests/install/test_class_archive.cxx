@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "install/class_archive.h"
 #include "install_fixture.h"
+#include "opened_root.h"
 #include "payload/file_ops.h"
 #include "payload/message.h"
 #include "payload/root.h"
@@ -35,9 +37,12 @@ struct ClassArchiveTest : ::testing::Test {
                                    {"processing/app/Base.class", old_base},
                                    {"processing/app/debug/compiler.class", old_compiler}}));
     }
+    struct root *run = nullptr;  // the folder of a run of commits, while one is open
     int patch(const std::string &member)
     {
-        return patch_class_archive(dir.c_str(), entry("0022/WINDOWS/" + member), member.c_str());
+        if (run)
+            return patch_class_archive(run, entry("0022/WINDOWS/" + member), member.c_str());
+        return patch_class_archive(opened_root(dir.c_str()), entry("0022/WINDOWS/" + member), member.c_str());
     }
     std::string member_bytes(const std::string &member)
     {
@@ -180,7 +185,7 @@ TEST_F(ClassArchiveTest, ProtectedArchiveIsRefusedAndStaysAsItWas)
 TEST_F(ClassArchiveTest, KeepsModeAndOwnerAndRemovesOnlyOurLeftovers)
 {
     make_jar();
-    const std::string ours = jar + ".zwQ1w2E3";
+    const std::string ours = jar + ".zw~Q1w2E3";
     const std::string foreign = jar + ".backup";
     // What the zip library's own commit left in earlier versions: cut short, or empty.
     const std::string old_cut = jar + ".aB3dE6";
@@ -205,11 +210,13 @@ TEST_F(ClassArchiveTest, KeepsModeAndOwnerAndRemovesOnlyOurLeftovers)
     EXPECT_EQ(run_command("ls " + shell_quote(dir / "lib")), "pde.jar\npde.jar.backup\npde.jar.copy01\n");
 }
 
-// The commits of one run (the folder held): the archive that the user had
-// is replaced by the first and never written into (a running editor that
-// holds it open reads it unchanged), the next versions go through a spare
-// file of the run's own, which goes when the run ends; without a system call
-// that swaps two names, each commit is a new file renamed into place.
+// The commits of one run (the folder opened once): the archive that the
+// user had is replaced by the first and never written into (a running editor
+// that holds it open reads it unchanged), the next versions go through a
+// spare file of the run's own, so that from the second commit on the name
+// holds one of two files in turn, and the spare goes when the folder closes;
+// without a system call that swaps two names, each commit is a new file
+// renamed into place.
 TEST_F(ClassArchiveTest, CommitsOfARunNeverWriteIntoTheUsersArchive)
 {
     const char *const members[] = {"processing/app/Base.class", "processing/app/Editor$1.class",
@@ -226,10 +233,22 @@ TEST_F(ClassArchiveTest, CommitsOfARunNeverWriteIntoTheUsersArchive)
                 errno = ENOSYS;
                 return -1;
             };
-        ASSERT_EQ(hold_root(dir.c_str()), 0);
-        for (const char *member : members)
+        opened_root folder(dir.path());
+        run = folder;
+        std::set<ino_t> files_at_the_name;
+        for (const char *member : members) {
             ASSERT_EQ(patch(member), 0) << member << ": " << failure_message();
-        release_root(dir.c_str());
+            struct stat st;
+            ASSERT_EQ(stat(jar.c_str(), &st), 0);
+            if (member != members[0])
+                files_at_the_name.insert(st.st_ino);
+        }
+        // (Renamed, a new file may get a number that a removed one had.)
+        if (swaps) {
+            EXPECT_EQ(files_at_the_name.size(), 2u);
+        }
+        run = nullptr;
+        folder.close();
         file_ops = real_file_ops;
 
         std::string seen(before.size() + 1, '\0');

@@ -16,6 +16,7 @@
 #include "arduino/recognise.h"
 #include "install/library_selection.h"
 #include "install/rules.h"
+#include "opened_root.h"
 #include "payload/catalogue.h"
 #include "payload/message.h"
 #include "test_support.h"
@@ -61,12 +62,23 @@ void make_layout(layout &l)
               0);
 }
 
-// Every entry in order, as the install page runs them; the message of the
-// first failure, or "" when every entry was done.
-std::string install_all(const std::string &root)
+// The install as the install page runs it on the opened folder: the checks
+// before the first entry, then every entry in order. The message of the
+// first failure, or "" when every entry was done; *entries_done tells how
+// many were.
+std::string install_all(const std::string &root, int *entries_done = nullptr)
 {
-    for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (install_entry(root.c_str(), i) < 0)
+    int ignored;
+    if (!entries_done)
+        entries_done = &ignored;
+    *entries_done = 0;
+    opened_root folder(root);
+    if (!folder)
+        return "the folder does not open";
+    if (check_install_paths(folder) < 0 || check_install_destinations(folder) < 0)
+        return failure_message();
+    for (int i = 0; i < PAYLOAD_COUNT; i++, ++*entries_done) {
+        if (install_entry(folder, i) < 0)
             return failure_message();
     }
     return "";
@@ -79,6 +91,8 @@ struct hostile_case {
     // Arduino folder.
     std::string stops_with;
     std::function<void(layout &)> check;
+    bool before_first_entry = false;  // stopped by the checks before any entry
+    bool as_owner = false;  // installed by the folder's owner, an ordinary user, not as root
 };
 
 std::string with_root(std::string text, const std::string &root)
@@ -107,16 +121,16 @@ TEST(HostileFolders, NothingLeavesTheArduinoFolder)
              ASSERT_EQ(rename((l.root + "hardware").c_str(), (l.outside + "hardware").c_str()), 0);
              ASSERT_EQ(symlink((l.outside + "hardware").c_str(), (l.root + "hardware").c_str()), 0);
          },
-         "Directory \"$Rhardware/\" leads outside \"$R\".", nullptr},
+         "Directory \"$Rhardware/\" leads outside \"$R\".", nullptr, true},
         {"hardware/zorvik is a link to a folder outside",
          [](layout &l) { ASSERT_EQ(symlink((l.outside + "folder").c_str(), (l.root + "hardware/zorvik").c_str()), 0); },
-         "Directory \"$Rhardware/zorvik/\" leads outside \"$R\".", nullptr},
+         "Directory \"$Rhardware/zorvik/\" leads outside \"$R\".", nullptr, true},
         {"examples/Zorvik is a link to a folder outside",
          [](layout &l) { ASSERT_EQ(symlink((l.outside + "folder").c_str(), (l.root + "examples/Zorvik").c_str()), 0); },
-         "Directory \"$Rexamples/Zorvik/\" leads outside \"$R\".", nullptr},
+         "Directory \"$Rexamples/Zorvik/\" leads outside \"$R\".", nullptr, true},
         {"src is a link to the folder above",
          [](layout &l) { ASSERT_EQ(symlink("..", (l.root + "src").c_str()), 0); },
-         "Directory \"$Rsrc/\" leads outside \"$R\".", nullptr},
+         "Directory \"$Rsrc/\" leads outside \"$R\".", nullptr, true},
         {"lib/keywords.txt is a link to a file outside: the link is replaced",
          [](layout &l) { replace_with_link(l.root + "lib/keywords.txt", l.outside + "file.txt"); }, "",
          [&](layout &l) {
@@ -161,7 +175,7 @@ TEST(HostileFolders, NothingLeavesTheArduinoFolder)
              ASSERT_EQ(symlink((l.outside + "folder/boards.txt").c_str(), (l.root + "hardware/zorvik/boards.txt").c_str()),
                        0);
          },
-         "Unable to read \"hardware/zorvik/boards.txt\": it leads outside \"$R\".", nullptr},
+         "Unable to read \"hardware/zorvik/boards.txt\": it leads outside \"$R\".", nullptr, true},
         {"a foreign boards.tmp, also a link outside, is left alone",
          [](layout &l) {
              make_tree(l.root + "hardware/zorvik/");
@@ -175,7 +189,7 @@ TEST(HostileFolders, NothingLeavesTheArduinoFolder)
          }},
         {"the class archive is a link to an archive outside",
          [](layout &l) { replace_with_link(l.root + "lib/pde.jar", l.outside + "pde.jar"); },
-         "Unable to open file \"lib/pde.jar\": it leads outside \"$R\".", nullptr},
+         "Unable to open file \"lib/pde.jar\": it leads outside \"$R\".", nullptr, true},
         {"the class archive is a hard link of an archive outside",
          [](layout &l) {
              ASSERT_EQ(unlink((l.root + "lib/pde.jar").c_str()), 0);
@@ -209,16 +223,69 @@ TEST(HostileFolders, NothingLeavesTheArduinoFolder)
         {"a FIFO where a tool goes",
          [](layout &l) { ASSERT_EQ(mkfifo((l.root + "hardware/tools/avr/bin/zorvik.exe").c_str(), 0644), 0); },
          "Unable to write file \"hardware/tools/avr/bin/zorvik.exe\": it is not a regular file.", nullptr},
+        {"user files named like the installer's temporary files stay; its own leftover goes",
+         [](layout &l) {
+             make_tree(l.root + "libraries/AmberLCD/");
+             for (const char *name : {"lib/theme.zwcolors", "libraries/AmberLCD/notes.zwbackup",
+                                      "lib/keywords.txt.zwAb12Cd", "lib/notes.txt.zw~Ab12Cd",
+                                      "lib/keywords.txt.zw~Ab12Cd"})
+                 write_file(l.root + name, std::string("kept by the user: ") + name + "\n");
+         },
+         "",
+         [](layout &l) {
+             for (const char *name : {"lib/theme.zwcolors", "libraries/AmberLCD/notes.zwbackup",
+                                      "lib/keywords.txt.zwAb12Cd", "lib/notes.txt.zw~Ab12Cd"})
+                 EXPECT_EQ(read_file(l.root + name), std::string("kept by the user: ") + name + "\n") << name;
+             EXPECT_FALSE(file_exists(l.root + "lib/keywords.txt.zw~Ab12Cd")) << "the killed run's new file";
+         }},
+        {"a folder that takes no new file, whose files its owner may write: written in place",
+         [](layout &l) {
+             ASSERT_EQ(install_all(l.root), "");
+             const std::string bin = l.root + "hardware/tools/avr/bin/";
+             write_file(bin + "zorvik.exe", "an earlier version\n");
+             ASSERT_EQ(system(("chown -R 65534:65534 " + shell_quote(l.root)).c_str()), 0);
+             open_to_everyone(l.dir.path());
+             ASSERT_EQ(chmod(bin.c_str(), 0555), 0);
+         },
+         "",
+         [](layout &l) {
+             const std::string bin = l.root + "hardware/tools/avr/bin/";
+             EXPECT_EQ(read_file(bin + "zorvik.exe"), bytes_of("zorvik.exe"));
+             struct stat st;
+             ASSERT_EQ(stat(bin.c_str(), &st), 0);
+             EXPECT_EQ(st.st_mode & 0777, 0555u);
+             EXPECT_EQ(run_command("ls " + shell_quote(bin) + " | grep -c zw~"), "0\n");
+         },
+         false, true},
     };
     for (const hostile_case &c : cases) {
         SCOPED_TRACE(c.what);
         layout l;
         make_layout(l);
         // After the folder page recognised the folder, as a racing user would.
-        ASSERT_TRUE(recognise_arduino_folder(l.root.c_str()));
+        ASSERT_TRUE(recognise_arduino_folder(opened_root(l.root)));
         c.prepare(l);
         const std::string outside_before = describe_tree(l.outside);
-        EXPECT_EQ(install_all(l.root), with_root(c.stops_with, l.root));
+        std::string stopped;
+        int entries_done = 0;
+        if (c.as_owner) {
+            temp_dir report;
+            open_to_everyone(report.path());
+            const std::string said = report / "said";
+            int status = run_unprivileged([&] {
+                std::string message = install_all(l.root);
+                FILE *out = fopen(said.c_str(), "w");
+                return out && fputs(message.c_str(), out) >= 0 && fclose(out) == 0 ? 0 : 1;
+            });
+            EXPECT_EQ(status, 0);
+            stopped = read_file(said);
+        } else {
+            stopped = install_all(l.root, &entries_done);
+        }
+        EXPECT_EQ(stopped, with_root(c.stops_with, l.root));
+        if (c.before_first_entry) {
+            EXPECT_EQ(entries_done, 0);
+        }
         EXPECT_EQ(describe_tree(l.outside), outside_before);
         EXPECT_EQ(run_command("ls " + shell_quote(l.dir.path())), "outside\nroot\n");
         if (c.check)
@@ -226,9 +293,71 @@ TEST(HostileFolders, NothingLeavesTheArduinoFolder)
     }
 }
 
-// Recognition reads nothing through a link that leads outside: a folder
-// whose release files lie outside is no Arduino folder; links inside count.
-TEST(HostileFolders, RecognitionStaysInsideTheFolder)
+// As root, into a folder that an ordinary user owns, where the board list and
+// the class archive are hard links to root's own files (a set-uid program,
+// a private archive): neither is read into a file of the user's, nor gives
+// its owner or set-uid bit to one; the install stops before it and names it.
+// The kernel's fs.protected_hardlinks keeps a user from making such links
+// where it is 1, so root makes them here, as a user could where it is 0.
+TEST(HostileFolders, HardLinksToRootsFilesAreNeitherReadNorGivenAway)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the install runs as root against another user's folder";
+    select_all_libraries();
+    struct {
+        const char *what;
+        bool archive_linked;
+        const char *stops_with;
+    } cases[] = {
+        {"both linked", true, "Unable to open file \"lib/pde.jar\": it has other names, and another owner than its folder."},
+        {"the board list linked", false,
+         "Unable to read \"hardware/zorvik/boards.txt\": it has other names, and another owner than its folder."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        layout l;
+        make_layout(l);
+        ASSERT_TRUE(recognise_arduino_folder(opened_root(l.root)));
+        // Root's files outside: a set-uid program and a private archive.
+        write_file(l.outside + "program", "#!/bin/sh\nid -u\n");
+        ASSERT_EQ(chmod((l.outside + "program").c_str(), 04755), 0);
+        ASSERT_EQ(chmod((l.outside + "pde.jar").c_str(), 0600), 0);
+        make_tree(l.root + "hardware/zorvik/");
+        ASSERT_EQ(link((l.outside + "program").c_str(), (l.root + "hardware/zorvik/boards.txt").c_str()), 0);
+        if (c.archive_linked) {
+            ASSERT_EQ(unlink((l.root + "lib/pde.jar").c_str()), 0);
+            ASSERT_EQ(link((l.outside + "pde.jar").c_str(), (l.root + "lib/pde.jar").c_str()), 0);
+        }
+        ASSERT_EQ(system(("find " + shell_quote(l.root) + " -user 0 -links 1 -exec chown -h 65534:65534 {} + && "
+                          "find " + shell_quote(l.root) + " -type d -exec chown 65534:65534 {} +")
+                             .c_str()),
+                  0);
+        const std::string outside_before = describe_tree(l.outside);
+        EXPECT_EQ(install_all(l.root), c.stops_with);
+        EXPECT_EQ(describe_tree(l.outside), outside_before) << "root's files are as they were";
+        // Every file and folder of the user's folder that the install wrote
+        // or made is his, and nothing has a set-uid or set-gid bit but the
+        // two names of root's own files, which are left as they were.
+        std::string found = run_command("cd " + shell_quote(l.root) +
+                                        " && find . \\( -type d -user 0 \\) -o \\( ! -type d -links 1 \\( -user 0 -o "
+                                        "-perm -4000 -o -perm -2000 \\) \\) -print");
+        EXPECT_EQ(found, "");
+        EXPECT_EQ(link_count(l.root + "hardware/zorvik/boards.txt"), 2u);
+        EXPECT_EQ(link_count(l.root + "lib/pde.jar"), c.archive_linked ? 2u : 1u);
+        EXPECT_EQ(run_command("ls -a " + shell_quote(l.root + "lib") + " | grep -c zw~"), "0\n");
+        if (!c.archive_linked) {
+            // The archive was the user's: patched, and still his.
+            struct stat st;
+            ASSERT_EQ(stat((l.root + "lib/pde.jar").c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, 65534u);
+        }
+    }
+}
+
+// Recognition reads the folder as the system would, through links wherever
+// they lead (a copy of the release's files elsewhere), but opens nothing that
+// is not a regular file: a link to a FIFO or a device makes that rule fail.
+TEST(HostileFolders, RecognitionReadsThroughLinksAndOpensOnlyFiles)
 {
     struct {
         const char *what;
@@ -240,9 +369,17 @@ TEST(HostileFolders, RecognitionStaysInsideTheFolder)
              ASSERT_EQ(rename((l.root + "hardware").c_str(), (l.outside + "hardware").c_str()), 0);
              ASSERT_EQ(symlink((l.outside + "hardware").c_str(), (l.root + "hardware").c_str()), 0);
          },
-         false},
-        {"the class archive is a link to an archive outside",
-         [](layout &l) { replace_with_link(l.root + "lib/pde.jar", l.outside + "pde.jar"); }, false},
+         true},
+        {"reference, examples, arduino.exe and lib are links to a copy outside",
+         [](layout &l) {
+             for (const char *name : {"reference", "examples", "arduino.exe", "lib"}) {
+                 ASSERT_EQ(rename((l.root + name).c_str(), (l.outside + name).c_str()), 0);
+                 ASSERT_EQ(symlink((l.outside + name).c_str(), (l.root + name).c_str()), 0);
+             }
+         },
+         true},
+        {"the class archive is a relative link to an archive outside",
+         [](layout &l) { replace_with_link(l.root + "lib/pde.jar", "../../outside/pde.jar"); }, true},
         {"hardware is a link to a folder inside",
          [](layout &l) {
              ASSERT_EQ(rename((l.root + "hardware").c_str(), (l.root + "hardware-real").c_str()), 0);
@@ -255,13 +392,28 @@ TEST(HostileFolders, RecognitionStaysInsideTheFolder)
              ASSERT_EQ(symlink((l.root + "pde-real.jar").c_str(), (l.root + "lib/pde.jar").c_str()), 0);
          },
          true},
+        {"the class archive is a link to a FIFO outside",
+         [](layout &l) {
+             ASSERT_EQ(mkfifo((l.outside + "fifo").c_str(), 0644), 0);
+             replace_with_link(l.root + "lib/pde.jar", l.outside + "fifo");
+         },
+         false},
+        {"arduino.exe is a link to a device",
+         [](layout &l) { replace_with_link(l.root + "arduino.exe", "/dev/null"); }, false},
+        {"arduino.exe is a link to nothing",
+         [](layout &l) { replace_with_link(l.root + "arduino.exe", l.outside + "none.exe"); }, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         layout l;
         make_layout(l);
         c.prepare(l);
-        EXPECT_EQ(recognise_arduino_folder(l.root.c_str()), c.recognised);
+        // In a child, so that a call that blocks ends the child, not the test.
+        int status = run_in_child([&] {
+            alarm(20);
+            return recognise_arduino_folder(opened_root(l.root)) ? 1 : 0;
+        });
+        EXPECT_EQ(status, c.recognised ? 1 : 0);
     }
 }
 
@@ -279,12 +431,11 @@ TEST(HostileFolders, FolderBehindALinkWithALongerRealPathInstalls)
     run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(real) + " >/dev/null", &status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(symlink(real.c_str(), (dir / "arduino").c_str()), 0);
-    ASSERT_TRUE(recognise_arduino_folder(given.c_str()));
-    ASSERT_EQ(check_install_paths(given.c_str()), 0) << failure_message();
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(given)));
     EXPECT_EQ(install_all(given), "");
     EXPECT_EQ(read_file(real + "hardware/zorvik/boards.txt"), bytes_of("0022/boards.txt"));
     EXPECT_EQ(read_file(real + "hardware/tools/avr/bin/zorvik.exe"), bytes_of("zorvik.exe"));
-    EXPECT_TRUE(recognise_arduino_folder(given.c_str()));
+    EXPECT_TRUE(recognise_arduino_folder(opened_root(given)));
 }
 
 // Recognition opens every file it tests without waiting: a FIFO where a rules
@@ -301,7 +452,7 @@ TEST(HostileFolders, FifoNeverBlocksRecognition)
         // In a child, so that a call that blocks ends the child, not the test.
         int status = run_in_child([&] {
             alarm(20);
-            return recognise_arduino_folder(l.root.c_str()) ? 1 : 0;
+            return recognise_arduino_folder(opened_root(l.root)) ? 1 : 0;
         });
         EXPECT_EQ(status, 0);
     }

@@ -33,10 +33,12 @@
 #include "arduino/recognise.h"
 #include "install/library_selection.h"
 #include "install/rules.h"
+#include "opened_root.h"
 #include "payload/catalogue.h"
 #include "payload/file_ops.h"
 #include "payload/message.h"
 #include "payload/root.h"
+#include "payload/writer.h"
 #include "test_support.h"
 
 namespace {
@@ -171,10 +173,10 @@ int counted_make_folder_at(fs_handle folder, const char *name)
                          [&] { return real_file_ops.make_folder_at(folder, name); });
 }
 
-int counted_rename_at(fs_handle folder, const char *from, const char *to)
+int counted_rename_at(fs_handle folder, const char *from, const char *to, bool replace)
 {
     return fault_or_call("rename_at " + name_of(folder) + "/" + from,
-                         [&] { return real_file_ops.rename_at(folder, from, to); });
+                         [&] { return real_file_ops.rename_at(folder, from, to, replace); });
 }
 
 int counted_exchange_at(fs_handle folder, const char *a, const char *b)
@@ -187,6 +189,12 @@ int counted_remove_at(fs_handle folder, const char *name)
 {
     return fault_or_call("remove_at " + name_of(folder) + "/" + name,
                          [&] { return real_file_ops.remove_at(folder, name); });
+}
+
+int counted_remove_folder_at(fs_handle folder, const char *name)
+{
+    return fault_or_call("remove_folder_at " + name_of(folder) + "/" + name,
+                         [&] { return real_file_ops.remove_folder_at(folder, name); });
 }
 
 bool counted_may_write_at(fs_handle folder, const char *name)
@@ -255,11 +263,11 @@ int counted_sync_all(fs_handle folder)
 }
 
 const struct file_ops counted_file_ops = {
-    counted_open_root,    counted_real_path,    counted_open_beneath, counted_open_at,   counted_stat_at,
-    counted_stat_handle,  counted_read_link_at, counted_make_folder_at, counted_rename_at, counted_exchange_at,
-    counted_remove_at,    counted_may_write_at, counted_list_at,      counted_read,      counted_write,
-    counted_set_size,     counted_sync,         counted_set_mode,     counted_set_owner, counted_close,
-    counted_sync_all,
+    counted_open_root,   counted_real_path,        counted_open_beneath,   counted_open_at,   counted_stat_at,
+    counted_stat_handle, counted_read_link_at,     counted_make_folder_at, counted_rename_at, counted_exchange_at,
+    counted_remove_at,   counted_remove_folder_at, counted_may_write_at,   counted_list_at,   counted_read,
+    counted_write,       counted_set_size,         counted_sync,           counted_set_mode,  counted_set_owner,
+    counted_close,       counted_sync_all,
 };
 
 /* ---- Runs ---- */
@@ -267,17 +275,19 @@ const struct file_ops counted_file_ops = {
 // Exit statuses of a run's child.
 enum { STOPPED = 10, STOPPED_WITHOUT_MESSAGE = 11, ENDED_AFTER_FAULT = 20, ENDED = 21 };
 
-// Every entry in order with the folder held, as the install page and the
-// unattended install run them.
+// Every entry in order with the folder opened once, as the install page and
+// the unattended install run them.
 int install_all(const std::string &root)
 {
-    hold_root(root.c_str());
+    struct root *folder;
+    if (open_writer_root(root.c_str(), ROOT_TO_WRITE, &folder) < 0)
+        return -1;
     int result = 0;
     for (int i = 0; i < PAYLOAD_COUNT && result == 0; i++) {
-        if (install_entry(root.c_str(), i) < 0)
+        if (install_entry(folder, i) < 0)
             result = -1;
     }
-    release_root(root.c_str());
+    root_close(folder);
     return result;
 }
 
@@ -317,13 +327,14 @@ std::map<std::string, std::string> members(const std::string &jar)
     return sums;
 }
 
-// Path -> "type mode owner:group link-target checksum size" of everything
-// below folder; the archive's bytes are left out (its members are judged).
+// Path -> "type mode owner:group link-target checksum size" of the folder
+// (".") and everything below it; the archive's bytes are left out (its
+// members are judged).
 std::map<std::string, std::string> tree_of(const std::string &folder)
 {
     const std::string in = "cd " + shell_quote(folder) + " && ";
     std::map<std::string, std::string> tree;
-    std::istringstream entries(run_command(in + "find . -mindepth 1 -printf '%p\\t%y %m %U:%G %l\\n'"));
+    std::istringstream entries(run_command(in + "find . -printf '%p\\t%y %m %U:%G %l\\n'"));
     for (std::string line; std::getline(entries, line);) {
         size_t tab = line.find('\t');
         tree[line.substr(0, tab)] = line.substr(tab + 1);
@@ -337,12 +348,13 @@ std::map<std::string, std::string> tree_of(const std::string &folder)
     return tree;
 }
 
-// A name the install gives a new file before it takes its place.
+// A name the install gives a new file or folder before it takes its place:
+// the name's own, ".zw~" and six letters or digits.
 bool is_new_file_name(const std::string &path)
 {
     size_t slash = path.rfind('/');
     std::string name = path.substr(slash + 1);
-    if (name.size() <= 9 || name.compare(name.size() - 9, 3, ".zw") != 0)
+    if (name.size() <= 10 || name.compare(name.size() - 10, 4, ".zw~") != 0)
         return false;
     for (size_t i = name.size() - 6; i < name.size(); i++) {
         if (!isalnum((unsigned char)name[i]))
@@ -352,8 +364,9 @@ bool is_new_file_name(const std::string &path)
 }
 
 // The paths of now that are as neither before nor after the install: a file
-// cut short or emptied, a file gone, another mode or owner. A new file of
-// ours that never took its place is no such path: the next run removes it.
+// cut short or emptied, a file gone, a file or folder of another mode or
+// owner. A new file or folder of ours that never took its place is no such
+// path: the next run removes it.
 std::vector<std::string> neither_old_nor_new(const std::map<std::string, std::string> &now,
                                              const std::map<std::string, std::string> &before,
                                              const std::map<std::string, std::string> &after)
@@ -364,7 +377,8 @@ std::vector<std::string> neither_old_nor_new(const std::map<std::string, std::st
         auto a = after.find(entry.first);
         bool old_state = b != before.end() && b->second == entry.second;
         bool new_state = a != after.end() && a->second == entry.second;
-        bool leftover = b == before.end() && is_new_file_name(entry.first) && entry.second[0] == 'f';
+        bool leftover = b == before.end() && is_new_file_name(entry.first) &&
+                        (entry.second[0] == 'f' || entry.second[0] == 'd');
         if (!old_state && !new_state && !leftover)
             found.push_back(entry.first + " (" + entry.second + ")");
     }
@@ -373,6 +387,32 @@ std::vector<std::string> neither_old_nor_new(const std::map<std::string, std::st
             found.push_back(entry.first + " is gone");
     }
     return found;
+}
+
+// The owner of a path as tree_of tells it ("0" is root).
+std::string owner_in(const std::string &entry)
+{
+    size_t space = entry.find(' ', 2);
+    return entry.substr(space + 1, entry.find(':', space) - space - 1);
+}
+
+// The folders that are root's in a folder that is another user's: at a name
+// of the install, and (apart) under a temporary name of ours.
+void root_folders_in_users(const std::map<std::string, std::string> &now, std::vector<std::string> *named,
+                           int *temporary)
+{
+    for (const auto &entry : now) {
+        size_t slash = entry.first.rfind('/');
+        if (entry.second[0] != 'd' || slash == std::string::npos || owner_in(entry.second) != "0")
+            continue;
+        auto parent = now.find(entry.first.substr(0, slash));
+        if (parent == now.end() || owner_in(parent->second) == "0")
+            continue;
+        if (is_new_file_name(entry.first))
+            ++*temporary;
+        else
+            named->push_back(entry.first);
+    }
 }
 
 // The state before the install and after a fault-free one.
@@ -392,6 +432,9 @@ const std::vector<std::string> jar_bytes_vary = {"./root/lib/pde.jar"};
 struct outcome {
     int stopped = 0, killed = 0, absorbed = 0, other = 0;
     int archive_broken = 0, neither = 0, outside_writes = 0, second_run_differs = 0;
+    // Runs that left a folder root's in another user's: at a name of the
+    // install, or (counted apart) under a temporary name of ours.
+    int root_folders = 0, root_temporary_folders = 0;
     std::vector<std::string> failures;
     std::vector<std::string> absorbed_faults;  // judged like the others, and named
 };
@@ -466,7 +509,16 @@ void try_fault(const std::string &template_dir, const reference &ref, long at, f
         o.archive_broken++;
         o.failures.push_back(what + ": the class archive is broken or holds a member that is neither old nor new");
     }
-    std::vector<std::string> neither = neither_old_nor_new(tree_of(root), ref.tree_before, ref.tree_after);
+    std::map<std::string, std::string> now = tree_of(root);
+    std::vector<std::string> neither = neither_old_nor_new(now, ref.tree_before, ref.tree_after);
+    std::vector<std::string> root_folders;
+    int root_temporary = 0;
+    root_folders_in_users(now, &root_folders, &root_temporary);
+    if (!root_folders.empty()) {
+        o.root_folders++;
+        o.failures.push_back(what + ": " + root_folders[0] + " is root's in another user's folder");
+    }
+    o.root_temporary_folders += root_temporary > 0;
     if (!neither.empty()) {
         o.neither++;
         o.failures.push_back(what + ": " + std::to_string(neither.size()) + " paths neither old nor new, first " +
@@ -535,8 +587,8 @@ std::vector<long> sample_of(const std::vector<std::string> &all, long count)
 
 // Changes every file that the install writes into an older version of
 // itself (other bytes, and for some another owner and mode), so that every
-// replaced file is told apart from its new content; a few are removed, so
-// that new files are made too.
+// replaced file is told apart from its new content; a folder of them is
+// removed, so that new folders and files are made too.
 void make_reinstall_template(const std::string &root)
 {
     std::map<std::string, std::string> before = tree_of(root);
@@ -550,16 +602,18 @@ void make_reinstall_template(const std::string &root)
         if (b != before.end() && b->second == entry.second)
             continue;
         std::string path = root + entry.first.substr(2);
-        if (entry.first.find("/examples/Zorvik/Tutorial1/") != std::string::npos) {
-            ASSERT_EQ(unlink(path.c_str()), 0) << path;
+        if (entry.first.find("/examples/Zorvik/Tutorial1/") != std::string::npos)
             continue;
-        }
         write_file(path, "an earlier version of " + entry.first + "\n");
         if (n++ % 5 == 0) {
             ASSERT_EQ(chown(path.c_str(), 1234, 1235), 0) << path;
             ASSERT_EQ(chmod(path.c_str(), 0640), 0) << path;
         }
     }
+    // A folder with folders in it that the install makes again.
+    int status = -1;
+    run_command("rm -r " + shell_quote(root + "examples/Zorvik/Tutorial1"), &status);
+    ASSERT_EQ(status, 0);
     write_file(root + "hardware/zorvik/boards.txt", "other.name=Other\r\nzorvik20.name=Earlier\n");
     ASSERT_EQ(chown((root + "hardware/zorvik/boards.txt").c_str(), 1234, 1235), 0);
     ASSERT_EQ(chmod((root + "hardware/zorvik/boards.txt").c_str(), 0664), 0);
@@ -586,7 +640,7 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
     int status = -1;
     run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(root) + " >/dev/null", &status);
     ASSERT_EQ(status, 0);
-    ASSERT_TRUE(recognise_arduino_folder(root.c_str()));
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(root.c_str())));
     make_reinstall_template(root);
     // Some members of the archive differ from ours, so old and new can be told apart.
     ASSERT_EQ(system(("cd " + shell_quote(root + "lib") +
@@ -599,7 +653,11 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
               0);
     make_tree(template_dir / "outside/folder/");
     write_file(template_dir / "outside/file.txt", "outside\n");
-    ASSERT_TRUE(recognise_arduino_folder(root.c_str()));
+    // The Arduino folder is an ordinary user's, as the installer meets it
+    // when it runs elevated; the files given to another owner above stay his.
+    run_command("find " + shell_quote(root) + " -user 0 -exec chown -h 65534:65534 {} +", &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(root.c_str())));
     reference ref;
     ref.tree_before = tree_of(root);
     ref.members_before = members(root + "lib/pde.jar");
@@ -633,6 +691,10 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
             }
         }
         ASSERT_GT(replaced, 300);
+        // Nothing that the fault-free run made is root's: every folder and
+        // file in the user's folder is his (or, as before, the other owner's).
+        for (const auto &entry : ref.tree_after)
+            EXPECT_NE(owner_in(entry.second), "0") << entry.first;
     }
     const long total = (long)calls.size();
     long in_commits = 0;
@@ -682,8 +744,9 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
             FILE *out = fopen((reports / std::to_string(w)).c_str(), "w");
             if (!out)
                 _exit(1);
-            fprintf(out, "%d %d %d %d %d %d %d %d\n", o.stopped, o.killed, o.absorbed, o.other, o.archive_broken,
-                    o.neither, o.outside_writes, o.second_run_differs);
+            fprintf(out, "%d %d %d %d %d %d %d %d %d %d\n", o.stopped, o.killed, o.absorbed, o.other,
+                    o.archive_broken, o.neither, o.outside_writes, o.second_run_differs, o.root_folders,
+                    o.root_temporary_folders);
             for (const std::string &f : o.failures)
                 fprintf(out, "%s\n", f.c_str());
             for (const std::string &a : o.absorbed_faults)
@@ -703,7 +766,7 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
         std::istringstream in(read_file(reports / std::to_string(w)));
         outcome o;
         in >> o.stopped >> o.killed >> o.absorbed >> o.other >> o.archive_broken >> o.neither >> o.outside_writes >>
-            o.second_run_differs;
+            o.second_run_differs >> o.root_folders >> o.root_temporary_folders;
         sum.stopped += o.stopped;
         sum.killed += o.killed;
         sum.absorbed += o.absorbed;
@@ -712,6 +775,8 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
         sum.neither += o.neither;
         sum.outside_writes += o.outside_writes;
         sum.second_run_differs += o.second_run_differs;
+        sum.root_folders += o.root_folders;
+        sum.root_temporary_folders += o.root_temporary_folders;
         std::string line;
         std::getline(in, line);
         while (std::getline(in, line))
@@ -721,8 +786,11 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
     printf("faults tried: %zu (%zu calls x %d kinds)\n", jobs.size(), tried.size(), (int)FAULT_KINDS);
     printf("stopped with a message: %d, killed: %d, absorbed: %d, other ends: %d\n", sum.stopped, sum.killed,
            sum.absorbed, sum.other);
-    printf("archive broken: %d, a file neither old nor new: %d, outside writes: %d, second run differs: %d\n",
+    printf("archive broken: %d, a path neither old nor new: %d, outside writes: %d, second run differs: %d\n",
            sum.archive_broken, sum.neither, sum.outside_writes, sum.second_run_differs);
+    printf("a folder root's in the user's folder: %d (under a temporary name of ours, which the next run "
+           "removes: %d)\n",
+           sum.root_folders, sum.root_temporary_folders);
     for (const std::string &a : sum.absorbed_faults)
         printf("%s\n", a.c_str());
     EXPECT_EQ(sum.stopped + sum.killed + sum.absorbed + sum.other, (int)jobs.size());
@@ -731,6 +799,7 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
     EXPECT_EQ(sum.neither, 0);
     EXPECT_EQ(sum.outside_writes, 0);
     EXPECT_EQ(sum.second_run_differs, 0);
+    EXPECT_EQ(sum.root_folders, 0);
     for (size_t i = 0; i < sum.failures.size() && i < 40; i++)
         ADD_FAILURE() << sum.failures[i];
 }

@@ -22,6 +22,7 @@
 
 
 #include "arduino/folder_page.h"
+#include "arduino/recognise.h"
 #include "driver/admin.h"
 #include "install/advice.h"
 #include "install/install_pace.h"
@@ -59,8 +60,8 @@ void open_install_page(const std::string &root)
     build_wizard();
     wizard_window->show();
     make_tree(root + "zw-0022/");
-    recognise_arduino_folder(root.c_str());
     snprintf(arduino_folder, sizeof arduino_folder, "%s", root.c_str());
+    recognise_and_keep_folder(arduino_folder);
     all_button->value(1);
     all_button->do_callback();
     wizard->value(install_button->parent());
@@ -223,6 +224,46 @@ TEST(InstallRun, EscAndTheCloseBoxWaitForTheRunsEnd)
         return wizard_window->shown() ? 4 : 0;
     });
     EXPECT_EQ(status, 0);
+}
+
+// The install goes only into the very folder that the folder page recognised
+// and held open since: another Arduino folder that took its name after the
+// recognition is not written, nor is the recognised one under its new name;
+// the run stops before its first entry and says why.
+TEST(InstallRun, AFolderSwappedInAfterRecognitionIsNotWritten)
+{
+    temp_dir dir;
+    const std::string root = dir / "arduino/";
+    const std::string moved = dir / "recognised/";
+    int status = run_in_child([&] {
+        open_install_page(root);
+        if (!make_zip(root + "lib/pde.jar", {{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"}}))
+            return 1;
+        // After the folder page recognised it, another folder takes its name.
+        if (rename(root.c_str(), moved.c_str()) != 0)
+            return 2;
+        make_tree(root + "zw-0022/");
+        if (!make_zip(root + "lib/pde.jar", {{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"}}))
+            return 3;
+        install_button->do_callback();
+        run_until_done();
+        if (strcmp(status_line->label(), "ERROR !!!") != 0 || install_position != 0)
+            return 4;
+        std::string said = "\"" + root + "\" is no longer the folder whose Arduino release was recognised, so "
+                           "nothing was written to it. Run the installer again and select the folder.";
+        if (shown_advice().rfind(said, 0) != 0) {
+            fprintf(stderr, "advice: %s\n", shown_advice().c_str());
+            return 5;
+        }
+        return recognised_folder() ? 6 : 0;
+    });
+    ASSERT_EQ(status, 0);
+    for (const std::string &folder : {root, moved}) {
+        EXPECT_EQ(run_command("cd " + shell_quote(folder) + " && find . | sort"), ".\n./lib\n./lib/pde.jar\n./zw-0022\n")
+            << folder;
+        EXPECT_EQ(run_command("unzip -Z1 " + shell_quote(folder + "lib/pde.jar")), "META-INF/\nMETA-INF/MANIFEST.MF\n")
+            << folder;
+    }
 }
 
 // Enter presses the button that has the focus: Tab from Install, where the

@@ -1,10 +1,13 @@
 // The elevated installer against the owner of the Arduino folder racing it:
 // as root, installs run into a folder that an ordinary user owns, while that
-// user keeps swapping folders on the install's way (lib, hardware/zorvik) for
-// links to folders of root's outside, with one atomic exchange of names each
-// time. Whatever the moment, nothing outside changes. Bounded by trials and
-// by time; ZW_RACE_TRIALS sets the trials (default 25), ZW_RACE_SECONDS the
-// time (default 120).
+// user keeps swapping folders on the install's way (lib, hardware/zorvik, the
+// tools' folder, examples, libraries) and files that it reads or replaces
+// (the keyword list, the board list, the class archive) for links to root's
+// folders and files outside, with one atomic exchange of names each time.
+// Whatever the moment, nothing outside changes, and no file or folder in the
+// user's folder is root's or has a set-uid or set-gid bit. Bounded by trials
+// and by time; ZW_RACE_TRIALS sets the trials (default 25), ZW_RACE_SECONDS
+// the time (default 120).
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -30,25 +33,48 @@ namespace {
 
 const uid_t nobody = 65534;
 
-// Swaps each folder with its link, back and forth, until killed.
-[[noreturn]] void swap_forever(const std::string &root, const char *const *folders, int count)
+// Swaps each name with its link, back and forth, until killed. Steadily,
+// every name is swapped half the time, so that the install is mostly refused
+// before it writes; in bursts (from a moment into the install on), each name
+// is swapped for a moment now and then, so that the install gets to write
+// while names change under it.
+[[noreturn]] void swap_forever(const std::string &root, const char *const *names, int count, bool bursts,
+                               unsigned seed)
 {
     if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 || setresuid(nobody, nobody, nobody) != 0)
         _exit(97);
+    if (bursts)
+        usleep(rand_r(&seed) % 300000);
     for (unsigned long n = 0;; n++) {
-        std::string folder = root + folders[n % (unsigned long)count];
-        syscall(SYS_renameat2, AT_FDCWD, folder.c_str(), AT_FDCWD, (folder + ".link").c_str(), 2 /* RENAME_EXCHANGE */);
+        std::string name = root + names[n % (unsigned long)count];
+        std::string link = name + ".link";
+        syscall(SYS_renameat2, AT_FDCWD, name.c_str(), AT_FDCWD, link.c_str(), 2 /* RENAME_EXCHANGE */);
+        if (!bursts)
+            continue;
+        for (unsigned spin = rand_r(&seed) % 20000; spin > 0; spin--)
+            asm volatile("" ::: "memory");
+        syscall(SYS_renameat2, AT_FDCWD, name.c_str(), AT_FDCWD, link.c_str(), 2);
+        usleep(rand_r(&seed) % 2000);
     }
 }
 
-// The swapped folders back in their places, the links beside them.
-void settle(const std::string &root, const char *const *folders, int count)
+// The swapped names back in their places, and beside each its link to
+// target outside (the user's, as he made it), which a write may have
+// replaced meanwhile.
+void settle(const std::string &root, const std::string &outside, const char *const *names,
+            const char *const *targets, int count)
 {
     for (int i = 0; i < count; i++) {
-        std::string folder = root + folders[i];
+        std::string name = root + names[i];
         struct stat st;
-        if (lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            syscall(SYS_renameat2, AT_FDCWD, folder.c_str(), AT_FDCWD, (folder + ".link").c_str(), 2);
+        if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            syscall(SYS_renameat2, AT_FDCWD, name.c_str(), AT_FDCWD, (name + ".link").c_str(), 2);
+        std::string link = name + ".link";
+        if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            continue;
+        unlink(link.c_str());
+        if (symlink((outside + targets[i]).c_str(), link.c_str()) == 0)
+            lchown(link.c_str(), nobody, nobody);
     }
 }
 
@@ -71,10 +97,22 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
     ASSERT_EQ(status, 0);
     make_tree(outside + "zorvik/cores/");
     write_file(outside + "zorvik/boards.txt", "outside.name=Outside\n");
+    make_tree(outside + "bin/");
+    make_tree(outside + "examples/");
+    make_tree(outside + "libraries/");
+    // Root's own files: a set-uid program and a private archive.
+    write_file(outside + "program", "#!/bin/sh\nid -u\n");
+    ASSERT_EQ(chmod((outside + "program").c_str(), 04755), 0);
+    ASSERT_EQ(chmod((outside + "lib/pde.jar").c_str(), 0600), 0);
     make_tree(root + "hardware/zorvik/");
-    const char *const folders[] = {"lib", "hardware/zorvik"};
-    ASSERT_EQ(symlink((outside + "lib").c_str(), (root + "lib.link").c_str()), 0);
-    ASSERT_EQ(symlink((outside + "zorvik").c_str(), (root + "hardware/zorvik.link").c_str()), 0);
+    write_file(root + "hardware/zorvik/boards.txt", "other.name=Other\n");
+    // Folders first: settling puts them back before the files in them.
+    const char *const swapped[] = {"lib", "hardware/zorvik", "hardware/tools/avr/bin", "examples", "libraries",
+                                   "lib/keywords.txt", "hardware/zorvik/boards.txt", "lib/pde.jar"};
+    const char *const targets[] = {"lib", "zorvik", "bin", "examples", "libraries", "program", "program", "lib/pde.jar"};
+    const int count = (int)(sizeof swapped / sizeof swapped[0]);
+    for (int i = 0; i < count; i++)
+        ASSERT_EQ(symlink((outside + targets[i]).c_str(), (root + swapped[i] + ".link").c_str()), 0) << swapped[i];
     run_command("chown -R -h " + std::to_string(nobody) + ":" + std::to_string(nobody) + " " + shell_quote(root),
                 &status);
     ASSERT_EQ(status, 0);
@@ -85,12 +123,12 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
     const long trials = wanted ? atol(wanted) : 25;
     const char *seconds = getenv("ZW_RACE_SECONDS");
     const time_t deadline = time(NULL) + (seconds ? atol(seconds) : 120);
-    long done = 0, installed = 0, changed = 0;
+    long done = 0, installed = 0, changed = 0, given_away = 0;
     for (; done < trials && time(NULL) < deadline; done++) {
         pid_t swapper = fork();
         ASSERT_GE(swapper, 0);
         if (swapper == 0)
-            swap_forever(root, folders, 2);
+            swap_forever(root, swapped, count, done % 2 == 1, (unsigned)done);
         int result = run_in_child([&] {
             // What a refused run says is not the point here.
             if (!freopen("/dev/null", "w", stderr))
@@ -99,16 +137,26 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
         });
         kill(swapper, SIGKILL);
         waitpid(swapper, nullptr, 0);
-        settle(root, folders, 2);
+        settle(root, outside, swapped, targets, count);
         installed += result == 0;
         if (describe_tree(outside) != outside_before) {
             changed++;
             ADD_FAILURE() << "trial " << done << ": something outside changed:\n" << describe_tree(outside);
             run_command("rm -rf " + shell_quote(outside) + " && mkdir " + shell_quote(outside));
         }
+        std::string given = run_command("find " + shell_quote(root) +
+                                        " \\( -user 0 -o -perm -4000 -o -perm -2000 \\) -print");
+        if (!given.empty()) {
+            given_away++;
+            ADD_FAILURE() << "trial " << done << ": root's, or set-uid or set-gid, in the user's folder:\n" << given;
+            run_command("chown -R -h " + std::to_string(nobody) + ":" + std::to_string(nobody) + " " +
+                        shell_quote(root) + " && chmod -R ug-s " + shell_quote(root));
+        }
     }
-    printf("race trials: %ld, installs that ended: %ld, trials that changed something outside: %ld\n", done,
-           installed, changed);
+    printf("race trials: %ld, installs that ended: %ld, trials that changed something outside: %ld, trials that "
+           "left a file or folder root's or set-uid in the user's folder: %ld\n",
+           done, installed, changed, given_away);
     EXPECT_EQ(changed, 0);
+    EXPECT_EQ(given_away, 0);
     EXPECT_GT(done, 0);
 }

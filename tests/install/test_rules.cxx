@@ -1,5 +1,7 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "install/library_selection.h"
 #include "install/rules.h"
 #include "install_fixture.h"
+#include "opened_root.h"
 #include "payload/message.h"
 
 namespace {
@@ -102,7 +105,7 @@ TEST_F(RulesTest, DestinationsOfEveryEntry)
         for (int i = 0; i < PAYLOAD_COUNT; i++) {
             std::string name = payload_names[i];
             set_failure_message("untouched");
-            ASSERT_EQ(install_entry(dir.c_str(), i), 0) << name << ": " << failure_message();
+            ASSERT_EQ(install_entry(opened_root(dir.c_str()), i), 0) << name << ": " << failure_message();
             bool is_class = name.rfind(windows, 0) == 0 && name.size() > 6 &&
                             name.compare(name.size() - 6, 6, ".class") == 0;
             bool is_tool = c.written.count(name) && c.written.at(name).rfind("hardware/tools/avr/bin/", 0) == 0;
@@ -140,29 +143,51 @@ TEST_F(RulesTest, ObsoleteCoreMarkerRemovesTheOldFile)
 {
     recognise_as(dir, "0022");
     int marker = entry("cores/zorvik/usb_old.c");
-    std::string old_file = dir / "hardware/zorvik/cores/zorvik/usb_old.c";
+    const std::string folder = dir / "hardware/zorvik/cores/zorvik/";
+    const std::string old_file = folder + "usb_old.c";
 
     // Absent: nothing to do, nothing made.
-    ASSERT_EQ(install_entry(dir.c_str(), marker), 0) << failure_message();
+    ASSERT_EQ(install_entry(opened_root(dir.c_str()), marker), 0) << failure_message();
     EXPECT_FALSE(is_directory(dir / "hardware"));
 
-    make_tree(dir / "hardware/zorvik/cores/zorvik/");
-    write_file(old_file, "left by an earlier install\n");
-    ASSERT_EQ(install_entry(dir.c_str(), marker), 0) << failure_message();
-    EXPECT_FALSE(file_exists(old_file));
-    EXPECT_TRUE(is_directory(dir / "hardware/zorvik/cores/zorvik"));
-
-    // A folder of that name is not a core file and stays.
-    make_tree(old_file + "/");
-    ASSERT_EQ(install_entry(dir.c_str(), marker), 0) << failure_message();
-    EXPECT_TRUE(is_directory(old_file));
-    rmdir(old_file.c_str());
+    // What stands at the name goes when a file there opens for reading; a
+    // link goes itself, wherever it leads, and never what it leads to.
+    temp_dir outside;
+    write_file(outside / "kept.c", "outside\n");
+    make_tree(outside / "folder/");
+    struct {
+        const char *what;
+        std::function<void()> prepare;
+        bool gone;
+    } cases[] = {
+        {"a file left by an earlier install", [&] { write_file(old_file, "left by an earlier install\n"); }, true},
+        {"a folder of that name, which is no core file", [&] { make_tree(old_file + "/"); }, false},
+        {"a link to a file inside", [&] { symlink("kept.c", old_file.c_str()); }, true},
+        {"a link to a readable file outside", [&] { symlink((outside / "kept.c").c_str(), old_file.c_str()); }, true},
+        {"a link to a folder outside", [&] { symlink((outside / "folder").c_str(), old_file.c_str()); }, false},
+        {"a link to nothing", [&] { symlink("nothing.c", old_file.c_str()); }, false},
+    };
+    const std::string outside_before = describe_tree(outside.path());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        run_command("rm -rf " + shell_quote(folder));
+        make_tree(folder);
+        write_file(folder + "kept.c", "inside\n");
+        c.prepare();
+        ASSERT_EQ(install_entry(opened_root(dir.c_str()), marker), 0) << failure_message();
+        struct stat st;
+        EXPECT_EQ(lstat(old_file.c_str(), &st) != 0, c.gone);
+        EXPECT_EQ(read_file(folder + "kept.c"), "inside\n");
+        EXPECT_EQ(describe_tree(outside.path()), outside_before);
+    }
+    run_command("rm -rf " + shell_quote(folder));
+    make_tree(folder);
 
     write_file(old_file, "left by an earlier install\n");
     open_to_everyone(dir.path());
     chmod((dir / "hardware/zorvik/cores/zorvik").c_str(), 0555);
     int status = run_unprivileged([&] {
-        if (install_entry(dir.c_str(), marker) != -1)
+        if (install_entry(opened_root(dir.c_str()), marker) != -1)
             return 1;
         return std::string(failure_message()) == "Unable to delete \"hardware/zorvik/cores/zorvik/usb_old.c\"." ? 0
                                                                                                               : 2;
@@ -173,7 +198,7 @@ TEST_F(RulesTest, ObsoleteCoreMarkerRemovesTheOldFile)
 
     // A file that does not open for reading is left where it is.
     chmod(old_file.c_str(), 0000);
-    status = run_unprivileged([&] { return install_entry(dir.c_str(), marker) == 0 ? 0 : 1; });
+    status = run_unprivileged([&] { return install_entry(opened_root(dir.c_str()), marker) == 0 ? 0 : 1; });
     EXPECT_EQ(status, 0) << failure_message();
     EXPECT_TRUE(file_exists(old_file));
 }
@@ -193,7 +218,7 @@ TEST_F(RulesTest, MissingLocationKeyFailsAndWritesNothing)
         {"libraries/Servo/Servo.h", "LIBRARY_SUBDIR"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(install_entry(dir.c_str(), entry(c.name)), -1) << c.name;
+        EXPECT_EQ(install_entry(opened_root(dir.c_str()), entry(c.name)), -1) << c.name;
         EXPECT_EQ(std::string(failure_message()),
                   std::string("No location for \"") + c.key + "\" in this Arduino release.");
     }
@@ -202,8 +227,8 @@ TEST_F(RulesTest, MissingLocationKeyFailsAndWritesNothing)
 
 TEST_F(RulesTest, NoRecognisedReleaseFails)
 {
-    ASSERT_FALSE(recognise_arduino_folder(dir.c_str()));
-    EXPECT_EQ(install_entry(dir.c_str(), entry("1.0-rc1/keywords.txt")), -1);
+    ASSERT_FALSE(recognise_arduino_folder(opened_root(dir.c_str())));
+    EXPECT_EQ(install_entry(opened_root(dir.c_str()), entry("1.0-rc1/keywords.txt")), -1);
     EXPECT_EQ(std::string(failure_message()), "No supported Arduino release is recognised in \"" + dir.path() + "\".");
     EXPECT_TRUE(files_below(dir).empty());
 }
@@ -214,10 +239,10 @@ TEST_F(RulesTest, FailedToolSetsTheHintAndFailedLibraryDoesNot)
     recognise_as(dir, "0022");
     write_file(dir / "hardware", "a file where a folder belongs");
     write_file(dir / "libraries", "a file where a folder belongs");
-    EXPECT_EQ(install_entry(dir.c_str(), entry("zorvik.exe")), -1);
+    EXPECT_EQ(install_entry(opened_root(dir.c_str()), entry("zorvik.exe")), -1);
     EXPECT_STREQ(failure_message(), ("Unable to create directory \"" + dir.path() + "hardware/\".").c_str());
     EXPECT_TRUE(antivirus_hint);
-    EXPECT_EQ(install_entry(dir.c_str(), entry("libraries/Servo/Servo.h")), -1);
+    EXPECT_EQ(install_entry(opened_root(dir.c_str()), entry("libraries/Servo/Servo.h")), -1);
     EXPECT_STREQ(failure_message(), ("Unable to create directory \"" + dir.path() + "libraries/\".").c_str());
     EXPECT_FALSE(antivirus_hint);
 }

@@ -26,6 +26,7 @@
 #include "arduino/recognise.h"
 #include "install/install_run.h"
 #include "install/rules.h"
+#include "opened_root.h"
 #include "payload/catalogue.h"
 #include "payload/file_ops.h"
 #include "payload/message.h"
@@ -37,13 +38,15 @@ namespace {
 // The paths of the files that took their new content's place.
 std::vector<std::string> replaced;
 
-int recording_rename(fs_handle folder, const char *from, const char *to)
+// (A new folder, which replaces nothing, is not one.)
+int recording_rename(fs_handle folder, const char *from, const char *to, bool replace)
 {
     char link[64], path[4096];
     snprintf(link, sizeof link, "/proc/self/fd/%d", (int)folder);
     ssize_t n = readlink(link, path, sizeof path - 1);
-    replaced.push_back((n > 0 ? std::string(path, (size_t)n) : std::string("?")) + "/" + to);
-    return real_file_ops.rename_at(folder, from, to);
+    if (replace)
+        replaced.push_back((n > 0 ? std::string(path, (size_t)n) : std::string("?")) + "/" + to);
+    return real_file_ops.rename_at(folder, from, to, replace);
 }
 
 std::string bytes_of(int index)
@@ -96,7 +99,7 @@ TEST_P(ShippedInstall, CountsOfEveryKindOfEntry)
 
     temp_dir dir;
     make_sample_arduino(dir, tag);
-    ASSERT_TRUE(recognise_arduino_folder(dir.c_str()));
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
     ASSERT_EQ(std::string(version_tag()), tag);
     const std::string jar = dir / "lib/pde.jar";
 
@@ -106,7 +109,7 @@ TEST_P(ShippedInstall, CountsOfEveryKindOfEntry)
     file_ops.rename_at = recording_rename;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
         replaced.clear();
-        ASSERT_EQ(install_entry(dir.c_str(), i), 0) << payload_names[i] << ": " << failure_message();
+        ASSERT_EQ(install_entry(opened_root(dir.c_str()), i), 0) << payload_names[i] << ": " << failure_message();
         if (replaced.empty()) {
             skipped++;
         } else {
@@ -148,7 +151,7 @@ TEST_P(ShippedInstall, CountsOfEveryKindOfEntry)
         EXPECT_EQ(run_command("unzip -p " + shell_quote(jar) + " " + shell_quote(member)), bytes_of(i)) << member;
     }
     // An installed folder is recognised again as the same release.
-    EXPECT_TRUE(recognise_arduino_folder(dir.c_str()));
+    EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
     EXPECT_EQ(std::string(version_tag()), tag);
 }
 
@@ -159,8 +162,8 @@ TEST_P(ShippedInstall, WindowRunEndsOnTheFinalPage)
     const std::string tag = GetParam();
     temp_dir dir;
     make_sample_arduino(dir, tag);
-    ASSERT_TRUE(recognise_arduino_folder(dir.c_str()));
     snprintf(arduino_folder, sizeof arduino_folder, "%s", dir.c_str());
+    ASSERT_TRUE(recognise_and_keep_folder(arduino_folder));
     wizard_window->show();
     Fl_Widget *install_page = install_button->parent();
     wizard->value(install_page);
@@ -206,10 +209,10 @@ TEST_P(ShippedInstall, WorkingFolderAsTheArduinoFolder)
     temp_dir dir;
     make_sample_arduino(dir, tag);
     int status = run_in_child([&] {
-        if (chdir(dir.c_str()) != 0 || !recognise_arduino_folder(""))
+        if (chdir(dir.c_str()) != 0 || !recognise_arduino_folder(opened_root("")))
             return 1;
         for (int i = 0; i < PAYLOAD_COUNT; i++) {
-            if (install_entry("", i) == 0)
+            if (install_entry(opened_root(""), i) == 0)
                 continue;
             // The release's first Java source, whose src/ is missing.
             std::string name = payload_names[i];

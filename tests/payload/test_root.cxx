@@ -1,9 +1,11 @@
 // The root layer's one promise, on a table of names through links that stay
 // inside, links that lead out, "..", links to nothing and loops: what a name
 // leads to is the same whether the system opens it beneath the root in one
-// call or the layer walks it component by component.
+// call or the layer walks it component by component; looking only, a link
+// that leads out is read as the system reads it.
 #include <errno.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "opened_root.h"
 #include "payload/file_ops.h"
 #include "payload/root.h"
 #include "test_support.h"
@@ -51,6 +54,7 @@ struct RootTest : ::testing::Test {
             {"a/to_file", "b/file"},                         // a file inside
             {"a/to_outside_file", "../../outside/file"},     // a file outside
             {"loop", "loop"},                                // itself
+            {"a/b/up_b", "../b"},                            // inside, back where it is
         };
         for (const auto &l : links) {
             std::string target = l.target ? l.target
@@ -59,6 +63,7 @@ struct RootTest : ::testing::Test {
             ASSERT_EQ(symlink(target.c_str(), (root + l.link).c_str()), 0) << l.link;
         }
         ASSERT_EQ(mkfifo((root + "a/fifo").c_str(), 0644), 0);
+        ASSERT_EQ(mkfifo((outside + "fifo").c_str(), 0644), 0);
     }
     void TearDown() override { file_ops = real_file_ops; }
 };
@@ -69,38 +74,48 @@ TEST_F(RootTest, ReadsLeadWhereTheyShouldBothWays)
 {
     struct {
         const char *name;
-        int status;        // of root_read_file
+        int status;         // of root_read_file
         const char *bytes;  // when read
+        int kind;           // of root_stat, looking outside too
     } cases[] = {
-        {"a/b/file", ROOT_OK, "inside\n"},
-        {"l1/file", ROOT_OK, "inside\n"},
-        {"l2/b/file", ROOT_OK, "inside\n"},
-        {"a/up/file", ROOT_OK, "inside\n"},
-        {"a/to_file", ROOT_OK, "inside\n"},
-        {"a/b/../b/file", ROOT_OK, "inside\n"},
-        {"a/out/file", ROOT_OUTSIDE, nullptr},
-        {"o2/file", ROOT_OUTSIDE, nullptr},
-        {"a/to_outside_file", ROOT_OUTSIDE, nullptr},
-        {"../outside/file", ROOT_OUTSIDE, nullptr},
-        {"a/../../outside/file", ROOT_OUTSIDE, nullptr},
-        {"a/dangling", ROOT_MISSING, nullptr},
-        {"a/b/none", ROOT_MISSING, nullptr},
-        {"a/none/file", ROOT_MISSING, nullptr},
-        {"a/b", ROOT_IS_FOLDER, nullptr},
-        {"a/fifo", ROOT_NOT_REGULAR, nullptr},
-        {"loop/file", ROOT_FAILED, nullptr},
-        {"a/b/file/x", ROOT_FAILED, nullptr},
+        {"a/b/file", ROOT_OK, "inside\n", KIND_FILE},
+        {"l1/file", ROOT_OK, "inside\n", KIND_FILE},
+        {"l2/b/file", ROOT_OK, "inside\n", KIND_FILE},
+        {"a/up/file", ROOT_OK, "inside\n", KIND_FILE},
+        {"a/to_file", ROOT_OK, "inside\n", KIND_FILE},
+        {"a/b/../b/file", ROOT_OK, "inside\n", KIND_FILE},
+        {"a/out/file", ROOT_OUTSIDE, nullptr, KIND_FILE},
+        {"o2/file", ROOT_OUTSIDE, nullptr, KIND_FILE},
+        {"a/to_outside_file", ROOT_OUTSIDE, nullptr, KIND_FILE},
+        {"../outside/file", ROOT_OUTSIDE, nullptr, KIND_FILE},
+        {"a/../../outside/file", ROOT_OUTSIDE, nullptr, KIND_FILE},
+        {"a/out/fifo", ROOT_OUTSIDE, nullptr, KIND_OTHER},
+        {"a/out", ROOT_OUTSIDE, nullptr, KIND_FOLDER},
+        {"a/dangling", ROOT_MISSING, nullptr, KIND_NONE},
+        {"a/b/none", ROOT_MISSING, nullptr, KIND_NONE},
+        {"a/none/file", ROOT_MISSING, nullptr, KIND_NONE},
+        {"a/b", ROOT_IS_FOLDER, nullptr, KIND_FOLDER},
+        {"a/fifo", ROOT_NOT_REGULAR, nullptr, KIND_OTHER},
+        {"loop/file", ROOT_FAILED, nullptr, -1},
+        {"a/b/file/x", ROOT_FAILED, nullptr, -1},
     };
     for (bool one_call : {true, false}) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (one_call ? "" : ", walked"));
             file_ops.open_beneath = one_call ? real_file_ops.open_beneath : no_beneath;
+            opened_root r(root, ROOT_TO_LOOK);
             struct file_bytes read;
-            EXPECT_EQ(root_read_file(root.c_str(), c.name, &read), c.status);
+            EXPECT_EQ(root_read_file(r, c.name, &read), c.status);
             if (c.bytes) {
                 EXPECT_EQ(std::string((const char *)read.bytes, read.size), c.bytes);
+                EXPECT_EQ(read.state.size, strlen(c.bytes));
             }
             free_file_bytes(&read);
+            // Looking (as recognition does), a link that leads out is read as the system reads it.
+            struct file_state state;
+            int looked = root_stat(r, c.name, LOOK_OUTSIDE, &state);
+            EXPECT_EQ(looked == ROOT_OK ? state.kind : -1, c.kind);
+            EXPECT_EQ(root_file_opens(r, c.name, LOOK_OUTSIDE), c.kind == KIND_FILE);
         }
     }
 }
@@ -123,19 +138,25 @@ TEST_F(RootTest, WritesFollowLinksInsideAndReplaceTheOthers)
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (one_call ? "" : ", walked"));
             file_ops.open_beneath = one_call ? real_file_ops.open_beneath : no_beneath;
-            write_step step;
-            ASSERT_EQ(root_write_file(root.c_str(), c.name, "new\n", 4, 0, &step), ROOT_OK);
+            struct write_outcome outcome;
+            ASSERT_EQ(root_write_file(opened_root(root), c.name, "new\n", 4, 0, nullptr, &outcome), ROOT_OK);
             EXPECT_EQ(read_file(root + c.lands), "new\n");
             struct stat st;
             ASSERT_EQ(lstat((root + c.link).c_str(), &st), 0);
             EXPECT_EQ(S_ISLNK(st.st_mode), c.link_stays);
+            ASSERT_EQ(stat((root + c.lands).c_str(), &st), 0);
+            EXPECT_EQ(outcome.made.id, (uint64_t)st.st_ino);
         }
         // The next round finds the links again.
         make_layout();
     }
-    write_step step;
-    EXPECT_EQ(root_write_file(root.c_str(), "a/out/file", "new\n", 4, 0, &step), ROOT_OUTSIDE);
+    struct write_outcome outcome;
+    EXPECT_EQ(root_write_file(opened_root(root), "a/out/file", "new\n", 4, 0, nullptr, &outcome), ROOT_OUTSIDE);
     EXPECT_EQ(describe_tree(outside), outside_before);
+    // A root opened to look changes nothing.
+    EXPECT_EQ(root_write_file(opened_root(root, ROOT_TO_LOOK), "a/new", "new\n", 4, 0, nullptr, &outcome),
+              ROOT_FAILED);
+    EXPECT_FALSE(file_exists(root + "a/new"));
 }
 
 TEST_F(RootTest, FoldersAreMadeOnlyInside)
@@ -154,15 +175,79 @@ TEST_F(RootTest, FoldersAreMadeOnlyInside)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         size_t failed_at = 99;
-        EXPECT_EQ(root_make_folders(root.c_str(), c.name, &failed_at), c.status);
+        EXPECT_EQ(root_make_folders(opened_root(root), c.name, &failed_at), c.status);
         if (c.status != ROOT_OK) {
             EXPECT_EQ(failed_at, c.failed_at);
         }
     }
     EXPECT_TRUE(is_directory(root + "a/new/deeper/"));
     EXPECT_TRUE(is_directory(root + "a/b/new/"));
-    EXPECT_EQ(run_command("ls " + shell_quote(outside)), "file\n");
-    size_t failed_at;
-    EXPECT_EQ(root_make_folders((dir / "none/").c_str(), "x/", &failed_at), ROOT_NO_ROOT);
+    EXPECT_EQ(run_command("ls " + shell_quote(outside)), "fifo\nfile\n");
+    struct root *none = nullptr;
+    EXPECT_EQ(root_open((dir / "none/").c_str(), ROOT_TO_WRITE, &none), ROOT_NO_ROOT);
+    EXPECT_EQ(none, nullptr);
+}
+
+// One root for many names, as a run uses it: a folder that the system found
+// in one call through a link is kept by its name, and a ".." met later below
+// it still climbs from where the link leads, not from the link's own folder.
+TEST_F(RootTest, ParentStepsBelowAFolderFoundThroughALink)
+{
+    opened_root r(root, ROOT_TO_LOOK);
+    for (const char *name : {"l1/file", "l1/up_b/file", "l1/up_b/up_b/file", "a/b/up_b/file"}) {
+        SCOPED_TRACE(name);
+        struct file_bytes read;
+        EXPECT_EQ(root_read_file(r, name, &read), ROOT_OK);
+        EXPECT_EQ(std::string((const char *)read.bytes, read.size), "inside\n");
+        free_file_bytes(&read);
+    }
+}
+
+// A new file takes the permission bits of the file that was read (never its
+// set-uid, set-gid or sticky bit), and replaces only that file.
+TEST_F(RootTest, NewFileTakesTheReadFilesAttributesAndReplacesOnlyIt)
+{
+    const std::string file = root + "a/b/file";
+    ASSERT_EQ(chmod(file.c_str(), 07754), 0);
+    opened_root r(root);
+    struct file_bytes read;
+    ASSERT_EQ(root_read_file(r, "a/b/file", &read), ROOT_OK);
+    EXPECT_EQ(read.state.mode, 07754u);
+    struct write_outcome outcome;
+    ASSERT_EQ(root_write_file(r, "a/b/file", "new\n", 4, 0, &read.state, &outcome), ROOT_OK);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0754u);
+    EXPECT_EQ(read_file(file), "new\n");
+
+    // Another file took the name since it was read: nothing is written.
+    free_file_bytes(&read);
+    ASSERT_EQ(root_read_file(r, "a/b/file", &read), ROOT_OK);
+    ASSERT_EQ(rename((root + "a/b/file").c_str(), (root + "a/b/moved").c_str()), 0);
+    write_file(file, "someone else's\n");
+    EXPECT_EQ(root_write_file(r, "a/b/file", "newer\n", 6, 0, &read.state, &outcome), ROOT_CHANGED);
+    EXPECT_EQ(read_file(file), "someone else's\n");
+    EXPECT_EQ(run_command("ls " + shell_quote(root + "a/b")), "file\nmoved\nup_b\n");
+    free_file_bytes(&read);
+}
+
+// The root is the folder it opened, whatever takes its name later.
+TEST_F(RootTest, RootIsTheFolderItOpened)
+{
+    opened_root r(root);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(root_is_at(r, root.c_str()));
+    ASSERT_EQ(rename(root.c_str(), (dir / "moved").c_str()), 0);
+    make_tree(root);
+    EXPECT_FALSE(root_is_at(r, root.c_str()));
+    EXPECT_TRUE(root_is_at(r, (dir / "moved/").c_str()));
+    struct write_outcome outcome;
+    ASSERT_EQ(root_write_file(r, "a/b/new", "new\n", 4, 0, nullptr, &outcome), ROOT_OK);
+    EXPECT_EQ(read_file(dir / "moved/a/b/new"), "new\n");
+    EXPECT_FALSE(file_exists(root + "a/b/new"));
+    struct stat st;
+    ASSERT_EQ(stat((dir / "moved").c_str(), &st), 0);
+    EXPECT_EQ(root_identity_of(r).id, (uint64_t)st.st_ino);
+    EXPECT_EQ(std::string(root_path(r)), root);
 }
 #endif

@@ -14,6 +14,7 @@
 #include <windows.h>
 #endif
 
+#include "opened_root.h"
 #include "payload/catalogue.h"
 #include "payload/limits.h"
 #include "payload/message.h"
@@ -268,13 +269,13 @@ TEST(PathLimit, TheWriterTakesAsManyCharactersAsTheSystem)
     ASSERT_GE(index, 0);
     std::string rel(MAX_PATH_CHARS - system_chars(root + sub), 'n');
     std::string bytes((const char *)payload_data[index], payload_sizes[index]);
-    ASSERT_EQ(write_payload_entry(root.c_str(), sub.c_str(), rel.c_str(), index), 0) << failure_message();
+    ASSERT_EQ(write_payload_entry(opened_root(root), sub.c_str(), rel.c_str(), index), 0) << failure_message();
     EXPECT_EQ(read_file(root + sub + rel), bytes);
 #if defined(_WIN32)
     EXPECT_GT((root + sub + rel).size(), (size_t)MAX_PATH_CHARS) << "more bytes than MAX_PATH, as many units";
 #endif
     rel += "n";
-    EXPECT_EQ(write_payload_entry(root.c_str(), sub.c_str(), rel.c_str(), index), -1);
+    EXPECT_EQ(write_payload_entry(opened_root(root), sub.c_str(), rel.c_str(), index), -1);
     EXPECT_EQ(std::string(failure_message()),
               "Unable to write file \"" + sub + rel + "\": the path is longer than 259 characters.");
     EXPECT_FALSE(file_exists(root + sub + rel));

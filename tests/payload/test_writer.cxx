@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "opened_root.h"
 #include "payload/catalogue.h"
 #include "payload/file_ops.h"
 #include "payload/message.h"
@@ -17,6 +18,18 @@
 #include "test_support.h"
 
 namespace {
+
+// Opens root, writes the entry below it and closes it again, as the driver
+// writes its copies.
+int write_entry(const std::string &root, const char *subdir, const char *relpath, int index)
+{
+    struct root *opened;
+    if (open_writer_root(root.c_str(), ROOT_TO_WRITE, &opened) < 0)
+        return -1;
+    int written = write_payload_entry(opened, subdir, relpath, index);
+    root_close(opened);
+    return written;
+}
 
 // Restores the real file calls after a test that swapped one.
 struct WriterTest : ::testing::Test {
@@ -39,11 +52,13 @@ std::vector<std::string> names_in(const std::string &folder)
     return names;
 }
 
-// The folders made, by name, in the order they were made.
+// The folders made, by name, in the order they were made (as root, each is
+// made under a temporary name of its own and then renamed into place).
 std::vector<std::string> made_dirs;
 int recording_make_folder(fs_handle folder, const char *name)
 {
-    made_dirs.push_back(name);
+    std::string made = name;
+    made_dirs.push_back(made.substr(0, made.find(".zw~")));
     return real_file_ops.make_folder_at(folder, name);
 }
 
@@ -53,7 +68,7 @@ TEST_F(WriterTest, WritesIntoTheRootWithoutMakingFolders)
 {
     made_dirs.clear();
     file_ops.make_folder_at = recording_make_folder;
-    ASSERT_EQ(write_payload_entry(dir.c_str(), "", "zorvik.exe", entry("zorvik.exe")), 0);
+    ASSERT_EQ(write_entry(dir.path(), "", "zorvik.exe", entry("zorvik.exe")), 0);
     EXPECT_TRUE(made_dirs.empty());
     EXPECT_EQ(read_file(dir / "zorvik.exe"), std::string("MZ\x90\x00tool bytes", 14));
 }
@@ -63,7 +78,7 @@ TEST_F(WriterTest, MakesMissingLevelsFromTheOutsideIn)
     made_dirs.clear();
     file_ops.make_folder_at = recording_make_folder;
     make_tree(dir / "hardware/");  // an existing level is left alone
-    ASSERT_EQ(write_payload_entry(dir.c_str(), "hardware/zorvik/cores/", "dir/sub/file name.txt",
+    ASSERT_EQ(write_entry(dir.path(), "hardware/zorvik/cores/", "dir/sub/file name.txt",
                                   entry("dir/sub/file name.txt")),
               0);
     std::vector<std::string> expected = {"zorvik", "cores", "dir", "sub"};
@@ -75,7 +90,7 @@ TEST_F(WriterTest, MakesMissingLevelsFromTheOutsideIn)
 TEST_F(WriterTest, ZeroSizeEntryMakesAnEmptyFileAndAnExistingFileIsOverwritten)
 {
     write_file(dir / "empty.txt", "old content");
-    ASSERT_EQ(write_payload_entry(dir.c_str(), "", "empty.txt", entry("empty.txt")), 0);
+    ASSERT_EQ(write_entry(dir.path(), "", "empty.txt", entry("empty.txt")), 0);
     EXPECT_TRUE(file_exists(dir / "empty.txt"));
     EXPECT_EQ(read_file(dir / "empty.txt"), "");
 }
@@ -83,7 +98,7 @@ TEST_F(WriterTest, ZeroSizeEntryMakesAnEmptyFileAndAnExistingFileIsOverwritten)
 TEST_F(WriterTest, MissingRootFailsBeforeAnythingIsMade)
 {
     std::string root = dir / "nowhere/";
-    EXPECT_EQ(write_payload_entry(root.c_str(), "lib/", "a/text.txt", entry("dir/text.txt")), -1);
+    EXPECT_EQ(write_entry(root, "lib/", "a/text.txt", entry("dir/text.txt")), -1);
     EXPECT_EQ(std::string(failure_message()), "Directory \"" + root + "\" does not exist!");
     EXPECT_FALSE(is_directory(root));
 }
@@ -108,7 +123,7 @@ TEST_F(WriterTest, MakeDirsWithin)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
         set_failure_message("untouched");
-        EXPECT_EQ(make_dirs_within(c.path.c_str(), root.c_str()), c.result);
+        EXPECT_EQ(make_dirs_within(c.path.c_str(), opened_root(root)), c.result);
         EXPECT_EQ(std::string(failure_message()), c.message.empty() ? "untouched" : c.message);
     }
     EXPECT_TRUE(is_directory(root + "new/deeper/"));
@@ -118,14 +133,14 @@ TEST_F(WriterTest, MakeDirsWithin)
 TEST_F(WriterTest, PlainFileWhereAFolderMustGo)
 {
     write_file(dir / "lib", "a file, not a folder");
-    EXPECT_EQ(write_payload_entry(dir.c_str(), "lib/", "text.txt", entry("dir/text.txt")), -1);
+    EXPECT_EQ(write_entry(dir.path(), "lib/", "text.txt", entry("dir/text.txt")), -1);
     EXPECT_EQ(std::string(failure_message()), "Unable to create directory \"" + dir / "lib/" + "\".");
 }
 
 TEST_F(WriterTest, FolderMissingAfterACreationThatReportedSuccess)
 {
     file_ops.make_folder_at = [](fs_handle, const char *) { return 0; };
-    EXPECT_EQ(write_payload_entry(dir.c_str(), "lib/", "text.txt", entry("dir/text.txt")), -1);
+    EXPECT_EQ(write_entry(dir.path(), "lib/", "text.txt", entry("dir/text.txt")), -1);
     EXPECT_EQ(std::string(failure_message()), "Could not create directory \"" + dir / "lib/" + "\"!");
 }
 
@@ -137,7 +152,7 @@ TEST_F(WriterTest, ReadOnlyFileFailsForAnUnprivilegedUser)
     open_to_everyone(dir.path());
     chmod((dir / "text.txt").c_str(), 0444);
     int status = run_unprivileged([&]() {
-        if (write_payload_entry(dir.c_str(), "", "text.txt", entry("dir/text.txt")) != -1)
+        if (write_entry(dir.path(), "", "text.txt", entry("dir/text.txt")) != -1)
             return 1;
         return strcmp(failure_message(), "Unable to write file \"text.txt\".") == 0 ? 0 : 2;
     });
@@ -149,7 +164,7 @@ TEST_F(WriterTest, ReadOnlyFileFailsForAnUnprivilegedUser)
 TEST_F(WriterTest, FolderNamedLikeTheFileCannotBeOpened)
 {
     make_tree(dir / "sub/text.txt/");
-    EXPECT_EQ(write_payload_entry(dir.c_str(), "sub/", "text.txt", entry("dir/text.txt")), -1);
+    EXPECT_EQ(write_entry(dir.path(), "sub/", "text.txt", entry("dir/text.txt")), -1);
     EXPECT_STREQ(failure_message(), "Unable to write file \"sub/text.txt\".");
 }
 
@@ -158,7 +173,7 @@ TEST_F(WriterTest, FullDiskFailsAndLeavesTheOldFile)
 {
     write_file(dir / "full.txt", "old\n");
     int status = run_with_full_disk(0, [&]() {
-        if (write_payload_entry(dir.c_str(), "", "full.txt", entry("dir/text.txt")) != -1)
+        if (write_entry(dir.path(), "", "full.txt", entry("dir/text.txt")) != -1)
             return 1;
         return strcmp(failure_message(), "Error while writing to file \"full.txt\".") == 0 ? 0 : 2;
     });
@@ -174,7 +189,7 @@ TEST_F(WriterTest, NewFoldersAndFilesBelowAnotherUsersFolderAreTheirs)
     if (geteuid() != 0)
         GTEST_SKIP() << "only root makes files for another user";
     ASSERT_EQ(chown(dir.c_str(), 1234, 1235), 0);
-    ASSERT_EQ(write_payload_entry(dir.c_str(), "a/", "b/text.txt", entry("dir/text.txt")), 0) << failure_message();
+    ASSERT_EQ(write_entry(dir.path(), "a/", "b/text.txt", entry("dir/text.txt")), 0) << failure_message();
     for (const std::string &made : {dir / "a", dir / "a/b", dir / "a/b/text.txt"}) {
         struct stat st;
         ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
@@ -224,10 +239,10 @@ int racing_make_folder_at(fs_handle folder, const char *name)
     maybe_swap();
     return real_file_ops.make_folder_at(folder, name);
 }
-int racing_rename_at(fs_handle folder, const char *from, const char *to)
+int racing_rename_at(fs_handle folder, const char *from, const char *to, bool replace)
 {
     maybe_swap();
-    return real_file_ops.rename_at(folder, from, to);
+    return real_file_ops.rename_at(folder, from, to, replace);
 }
 long racing_read_link_at(fs_handle folder, const char *name, char *out, size_t size)
 {
@@ -273,7 +288,7 @@ TEST_F(WriterTest, FolderSwappedForALinkAtAnyMomentNeverLeadsOutside)
             file_ops.rename_at = racing_rename_at;
             file_ops.read_link_at = racing_read_link_at;
             set_failure_message("none");
-            int result = write_payload_entry(root.c_str(), c.subdir, c.relpath, entry("dir/text.txt"));
+            int result = write_entry(root, c.subdir, c.relpath, entry("dir/text.txt"));
             file_ops = real_file_ops;
             EXPECT_EQ(describe_tree(outside + "/"), before);
             std::string moved = root + c.swapped + ".moved/" + std::string(c.subdir).substr(strlen(c.swapped) + 1);
@@ -300,12 +315,12 @@ TEST_F(WriterTest, ShortWriteAndFailedClose)
     file_ops.write = [](fs_handle file, const void *bytes, size_t size) {
         return real_file_ops.write(file, bytes, size / 2);
     };
-    EXPECT_EQ(write_payload_entry(dir.c_str(), "a/", "text.txt", entry("dir/text.txt")), -1);
+    EXPECT_EQ(write_entry(dir.path(), "a/", "text.txt", entry("dir/text.txt")), -1);
     EXPECT_STREQ(failure_message(), "Error while writing to file \"a/text.txt\".");
 
     file_ops = real_file_ops;
     file_ops.close = [](fs_handle handle) { return real_file_ops.close(handle) == 0 ? -1 : -1; };
-    EXPECT_EQ(write_payload_entry(dir.c_str(), "a/", "text.txt", entry("dir/text.txt")), -1);
+    EXPECT_EQ(write_entry(dir.path(), "a/", "text.txt", entry("dir/text.txt")), -1);
     EXPECT_STREQ(failure_message(), "Error closing file \"a/text.txt\".");
     file_ops = real_file_ops;
     // Each failure left the old file whole and nothing beside it.
@@ -319,12 +334,12 @@ TEST_F(WriterTest, OverlongPathFailsAndNothingIsWritten)
     std::string sub = "x/";
     // Make root + sub + relpath 260 characters: one more than a path may hold.
     std::string rel(260 - root.size() - sub.size(), 'n');
-    EXPECT_EQ(write_payload_entry(root.c_str(), sub.c_str(), rel.c_str(), entry("dir/text.txt")), -1);
+    EXPECT_EQ(write_entry(root, sub.c_str(), rel.c_str(), entry("dir/text.txt")), -1);
     EXPECT_EQ(std::string(failure_message()),
               "Unable to write file \"" + sub + rel + "\": the path is longer than 259 characters.");
     EXPECT_FALSE(is_directory(root + sub)) << "the folder is made only once the file path fits";
     rel.pop_back();  // 259 characters fit
-    EXPECT_EQ(write_payload_entry(root.c_str(), sub.c_str(), rel.c_str(), entry("dir/text.txt")), 0);
+    EXPECT_EQ(write_entry(root, sub.c_str(), rel.c_str(), entry("dir/text.txt")), 0);
     EXPECT_TRUE(file_exists(root + sub + rel));
 }
 
@@ -335,9 +350,9 @@ TEST_F(WriterTest, ParentStepsNeverLeaveTheRoot)
     std::string root = dir / "root/";
     make_tree(root + "lib/");
     const std::string outside = "Trying to create directory \"" + root + "../escape/\", but not within \"" + root + "\"";
-    EXPECT_EQ(make_dirs_within((root + "../escape/").c_str(), root.c_str()), -1);
+    EXPECT_EQ(make_dirs_within((root + "../escape/").c_str(), opened_root(root)), -1);
     EXPECT_EQ(std::string(failure_message()), outside);
-    EXPECT_EQ(make_dirs_within((root + "lib/../../escape/").c_str(), root.c_str()), -1);
+    EXPECT_EQ(make_dirs_within((root + "lib/../../escape/").c_str(), opened_root(root)), -1);
     EXPECT_FALSE(is_directory(dir / "escape/"));
 
     struct {
@@ -352,7 +367,7 @@ TEST_F(WriterTest, ParentStepsNeverLeaveTheRoot)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.subdir) + c.relpath);
-        EXPECT_EQ(write_payload_entry(root.c_str(), c.subdir, c.relpath, entry("dir/text.txt")), -1);
+        EXPECT_EQ(write_entry(root, c.subdir, c.relpath, entry("dir/text.txt")), -1);
         EXPECT_EQ(std::string(failure_message()),
                   "Unable to write file \"" + std::string(c.subdir) + c.relpath + "\": the path leaves \"" + root +
                       "\".");
@@ -362,7 +377,7 @@ TEST_F(WriterTest, ParentStepsNeverLeaveTheRoot)
 
     // Names that merely hold dots stay inside and are written (no name ends
     // in a dot: Windows would drop it).
-    ASSERT_EQ(write_payload_entry(root.c_str(), "lib/..x/", "a..b/.x/text.txt", entry("dir/text.txt")), 0);
+    ASSERT_EQ(write_entry(root, "lib/..x/", "a..b/.x/text.txt", entry("dir/text.txt")), 0);
     EXPECT_TRUE(file_exists(root + "lib/..x/a..b/.x/text.txt"));
 }
 

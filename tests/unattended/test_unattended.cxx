@@ -1,8 +1,11 @@
 // The unattended install of the real program without any window: its dry
 // run, its output, its driver step, its refusals, and how the program answers
 // command lines of every kind. Runs without a display.
+#include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -320,6 +323,48 @@ TEST(UnattendedDriver, InstallsTheDriverThenUpdatesItsDevices)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("USB Serial driver is installed.\n\n", 0), 0u) << r.out;
     EXPECT_NE(r.out.find(" devices updated\nwritten  zorvik.exe"), std::string::npos) << r.out;
+}
+
+// --verify reads every file in pieces, the board list too, and compares
+// sizes before bytes: a board list of a gigabyte (sparse, so that it costs no
+// disk) that ends with the Zorvik boards alone is in place, a payload file of
+// that size differs, and neither costs the program more than a little memory.
+TEST(UnattendedVerify, AGigabyteBoardListCostsLittleMemory)
+{
+    temp_dir work;
+    const std::string folder = work / "arduino/";
+    make_old_install(folder, "0022");
+    program_env env;
+    run_result r = env.run({"--install", folder, "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const off_t gigabyte = (off_t)1 << 30;
+    const std::string list_path = folder + "hardware/zorvik/boards.txt";
+    const std::string list = "\n" + read_file(list_path);
+    int fd = open(list_path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, gigabyte), 0);
+    ASSERT_EQ(pwrite(fd, list.data(), list.size(), gigabyte), (ssize_t)list.size());
+    close(fd);
+    ASSERT_EQ(truncate((folder + "lib/keywords.txt").c_str(), gigabyte), 0);
+
+    temp_dir report;
+    int status = run_in_child([&] {
+        run_result verified = env.run({"--verify", folder});
+        // The largest of the processes that ran, in kilobytes: the program's.
+        struct rusage usage;
+        if (getrusage(RUSAGE_CHILDREN, &usage) != 0)
+            return 99;
+        write_file(report / "peak", std::to_string(usage.ru_maxrss));
+        write_file(report / "out", verified.out);
+        return verified.status;
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(read_file(report / "out"),
+              "different  lib/keywords.txt\n1 of 465 differ in \"" + folder + "\". Running the installer again mends it.\n");
+    long peak_kb = atol(read_file(report / "peak").c_str());
+    printf("peak memory of --verify on a 1 GB board list: %ld kB\n", peak_kb);
+    EXPECT_GT(peak_kb, 0);
+    EXPECT_LT(peak_kb, 64 * 1024);
 }
 
 // --verify tells whether a folder holds what an install leaves there, and

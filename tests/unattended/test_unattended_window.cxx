@@ -33,9 +33,9 @@ int install_through_window(const std::string &folder, const std::vector<std::str
     return run_in_child([&] {
         build_wizard();
         wizard_window->show();
-        if (!recognise_arduino_folder(folder.c_str()))
-            return 10;
         snprintf(arduino_folder, sizeof arduino_folder, "%s", folder.c_str());
+        if (!recognise_and_keep_folder(arduino_folder))
+            return 10;
         if (libraries.empty())
             library_list->check_all();
         for (const std::string &name : libraries)

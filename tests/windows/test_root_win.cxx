@@ -23,6 +23,7 @@
 #include "payload/file_ops_win.h"
 #include "payload/message.h"
 #include "payload/root.h"
+#include "opened_root.h"
 #include "payload/writer.h"
 #include "test_support.h"
 
@@ -191,6 +192,17 @@ bool ran_on_unix_side(const char *program, const std::string &path, bool there, 
     return false;
 }
 
+// Opens root, writes the entry below it and closes it again.
+int write_entry(const std::string &root, const char *subdir, const char *relpath, int index)
+{
+    struct root *opened;
+    if (open_writer_root(root.c_str(), ROOT_TO_WRITE, &opened) < 0)
+        return -1;
+    int written = write_payload_entry(opened, subdir, relpath, index);
+    root_close(opened);
+    return written;
+}
+
 struct handle_guard {
     fs_handle handle;
     explicit handle_guard(fs_handle h) : handle(h) {}
@@ -211,7 +223,7 @@ TEST(RootWindows, HardLinkOfAFileOutsideIsReplacedNotWrittenThrough)
     write_file(dir / "outside.txt", "outside\n");
     ASSERT_TRUE(CreateHardLinkA((root + "lib/text.txt").c_str(), (dir / "outside.txt").c_str(), NULL));
     ASSERT_EQ(link_count(root + "lib/text.txt"), 2u);
-    ASSERT_EQ(write_payload_entry(root.c_str(), "lib/", "text.txt", find_payload_entry("dir/text.txt")), 0)
+    ASSERT_EQ(write_entry(root, "lib/", "text.txt", find_payload_entry("dir/text.txt")), 0)
         << failure_message();
     EXPECT_EQ(read_file(dir / "outside.txt"), "outside\n");
     EXPECT_EQ(read_file(root + "lib/text.txt"), entry_bytes("dir/text.txt"));
@@ -224,17 +236,22 @@ TEST(RootWindows, WholeWriteLeavesNoNewFileAndWhatKilledRunsLeftGoes)
     temp_dir dir;
     const std::string root = dir.path();
     write_file(root + "text.txt", "old\n");
-    write_file(root + "text.txt.zwAb12Cd", "left by a killed run\n");
-    write_file(root + "zorvik.exe.zwXy34Zt", "left by a killed run\n");
+    write_file(root + "text.txt.zw~Ab12Cd", "left by a killed run\n");
+    // Only the temporary names of the file written go: another file's, and a
+    // user's file that merely looks alike, stay.
+    write_file(root + "zorvik.exe.zw~Xy34Zt", "left by a killed run\n");
+    write_file(root + "text.txt.zwAb12Cd", "the user's file\n");
     write_file(root + "text.txt.backup", "the user's copy\n");
     write_file(root + "kept", "the user's file\n");
     // A file of two names, and a folder, are never ours to remove.
-    ASSERT_TRUE(CreateHardLinkA((root + "kept.zwLinked").c_str(), (root + "kept").c_str(), NULL));
-    make_tree(root + "folder.zwFolder/");
-    ASSERT_EQ(write_payload_entry(root.c_str(), "", "text.txt", find_payload_entry("dir/text.txt")), 0)
-        << failure_message();
+    ASSERT_TRUE(CreateHardLinkA((root + "text.txt.zw~Linked").c_str(), (root + "kept").c_str(), NULL));
+    make_tree(root + "text.txt.zw~Folder/");
+    ASSERT_EQ(write_entry(root, "", "text.txt", find_payload_entry("dir/text.txt")), 0) << failure_message();
     EXPECT_EQ(read_file(root + "text.txt"), entry_bytes("dir/text.txt"));
-    std::vector<std::string> expected = {"folder.zwFolder", "kept", "kept.zwLinked", "text.txt", "text.txt.backup"};
+    std::vector<std::string> expected = {"kept",           "text.txt",          "text.txt.backup",
+                                         "text.txt.zw~Folder", "text.txt.zw~Linked", "text.txt.zwAb12Cd",
+                                         "zorvik.exe.zw~Xy34Zt"};
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names_in(root), expected);
 }
 
@@ -244,7 +261,7 @@ TEST(RootWindows, ReadOnlyFileIsRefusedAndStays)
     const std::string root = dir.path();
     write_file(root + "text.txt", "keep me\n");
     ASSERT_TRUE(SetFileAttributesA((root + "text.txt").c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(write_payload_entry(root.c_str(), "", "text.txt", find_payload_entry("dir/text.txt")), -1);
+    EXPECT_EQ(write_entry(root, "", "text.txt", find_payload_entry("dir/text.txt")), -1);
     EXPECT_STREQ(failure_message(), "Unable to write file \"text.txt\".");
     EXPECT_EQ(read_file(root + "text.txt"), "keep me\n");
     EXPECT_TRUE(attributes(root + "text.txt") & FILE_ATTRIBUTE_READONLY);
@@ -261,11 +278,15 @@ TEST(RootWindows, FifoIsNoRegularFile)
     std::string why;
     if (!ran_on_unix_side("/usr/bin/mkfifo", root + "text.txt", true, &why))
         GTEST_SKIP() << "no FIFO can be made: " << why;
-    EXPECT_EQ(root_kind_of(root.c_str(), "text.txt"), KIND_OTHER);
+    opened_root folder(root);
+    struct file_state state;
+    ASSERT_EQ(root_stat(folder, "text.txt", 0, &state), ROOT_OK);
+    EXPECT_EQ(state.kind, KIND_OTHER);
     struct file_bytes bytes;
-    EXPECT_EQ(root_read_file(root.c_str(), "text.txt", &bytes), ROOT_NOT_REGULAR);
-    EXPECT_FALSE(root_file_opens(root.c_str(), "text.txt"));
-    EXPECT_EQ(write_payload_entry(root.c_str(), "", "text.txt", find_payload_entry("dir/text.txt")), -1);
+    EXPECT_EQ(root_read_file(folder, "text.txt", &bytes), ROOT_NOT_REGULAR);
+    EXPECT_FALSE(root_file_opens(folder, "text.txt", 0));
+    folder.close();
+    EXPECT_EQ(write_entry(root, "", "text.txt", find_payload_entry("dir/text.txt")), -1);
     EXPECT_STREQ(failure_message(), "Unable to write file \"text.txt\": it is not a regular file.");
     std::vector<std::string> expected = {"text.txt"};
     EXPECT_EQ(names_in(root), expected);
@@ -315,13 +336,13 @@ TEST(RootWindows, LinksInsideAreFollowedAndLinksOutAreNot)
         ran++;
         int index = find_payload_entry("dir/text.txt");
         if (c.type == FILE_SYMLINK) {
-            ASSERT_EQ(write_payload_entry(root.c_str(), "", c.link, index), 0) << failure_message();
+            ASSERT_EQ(write_entry(root, "", c.link, index), 0) << failure_message();
             // A link inside is written through; one out is replaced by the file.
             EXPECT_EQ(read_file(root + "real/file.txt"), c.inside ? entry_bytes("dir/text.txt") : "inside\n");
             EXPECT_EQ(is_reparse_point(root + c.link), c.inside);
             write_file(root + "real/file.txt", "inside\n");
         } else {
-            int written = write_payload_entry(root.c_str(), (std::string(c.link) + "/").c_str(), "new.txt", index);
+            int written = write_entry(root, (std::string(c.link) + "/").c_str(), "new.txt", index);
             if (c.inside) {
                 ASSERT_EQ(written, 0) << failure_message();
                 EXPECT_EQ(read_file(root + "real/new.txt"), entry_bytes("dir/text.txt"));
@@ -487,7 +508,7 @@ TEST(RootWindows, SharePathsOpenAsRoots)
     std::string first_real;
     for (const std::string &form : forms) {
         SCOPED_TRACE(form);
-        ASSERT_EQ(write_payload_entry(form.c_str(), "lib/", "text.txt", find_payload_entry("dir/text.txt")), 0)
+        ASSERT_EQ(write_entry(form, "lib/", "text.txt", find_payload_entry("dir/text.txt")), 0)
             << failure_message();
         EXPECT_EQ(read_file(folder + "lib/text.txt"), entry_bytes("dir/text.txt"));
         handle_guard root(file_ops.open_root(form.c_str()));
@@ -548,7 +569,7 @@ TEST(RootWindows, NamesAsTheyAreSpelt)
         CloseHandle(file);
     }
     std::vector<std::string> listed;
-    ASSERT_EQ(root_list_folder(dir.c_str(), "", collect_name, &listed), ROOT_OK);
+    ASSERT_EQ(root_list_folder(opened_root(dir.path()), "", collect_name, &listed), ROOT_OK);
     std::sort(listed.begin(), listed.end());
     std::vector<std::string> expected = names;
     std::sort(expected.begin(), expected.end());
@@ -560,16 +581,18 @@ TEST(RootWindows, NamesAsTheyAreSpelt)
         const std::string &name = names[i];
         SCOPED_TRACE(name);
         struct file_bytes bytes;
-        ASSERT_EQ(root_read_file(dir.c_str(), (name + "/f").c_str(), &bytes), ROOT_OK);
+        ASSERT_EQ(root_read_file(opened_root(dir.path()), (name + "/f").c_str(), &bytes), ROOT_OK);
         EXPECT_EQ(std::string((const char *)bytes.bytes, bytes.size), name);
         free_file_bytes(&bytes);
         // The folder as a root of its own, opened by its whole path.
         const std::string root = dir / name + "/";
-        ASSERT_EQ(root_kind_of(root.c_str(), "f"), KIND_FILE);
-        ASSERT_EQ(root_read_file(root.c_str(), "f", &bytes), ROOT_OK);
+        struct file_state state;
+        ASSERT_EQ(root_stat(opened_root(root), "f", 0, &state), ROOT_OK);
+        ASSERT_EQ(state.kind, KIND_FILE);
+        ASSERT_EQ(root_read_file(opened_root(root), "f", &bytes), ROOT_OK);
         EXPECT_EQ(std::string((const char *)bytes.bytes, bytes.size), name);
         free_file_bytes(&bytes);
-        ASSERT_EQ(write_payload_entry(root.c_str(), "", "new.txt", index), 0) << failure_message();
+        ASSERT_EQ(write_entry(root, "", "new.txt", index), 0) << failure_message();
         // Written there, and in no folder that comes after it.
         for (size_t j = 0; j < names.size(); j++) {
             DWORD attributes = GetFileAttributesW(literal(dir / names[j] + "/new.txt").c_str());
@@ -585,9 +608,10 @@ TEST(RootWindows, WorkingFolderAsRoot)
     char before[MAX_PATH];
     ASSERT_GT(GetCurrentDirectoryA(sizeof before, before), 0u);
     ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
-    int written = write_payload_entry("", "lib/", "text.txt", find_payload_entry("dir/text.txt"));
+    int written = write_entry("", "lib/", "text.txt", find_payload_entry("dir/text.txt"));
     std::string message = failure_message();
-    int kind = root_kind_of("", "lib/text.txt");
+    struct file_state state;
+    int stated = root_stat(opened_root(""), "lib/text.txt", 0, &state);
     handle_guard root(file_ops.open_root(""));
     char real[4096] = "";
     bool known = root.handle != NO_HANDLE && file_ops.real_path(root.handle, real, sizeof real);
@@ -595,7 +619,8 @@ TEST(RootWindows, WorkingFolderAsRoot)
     root.handle = NO_HANDLE;
     SetCurrentDirectoryA(before);
     ASSERT_EQ(written, 0) << message;
-    EXPECT_EQ(kind, KIND_FILE);
+    ASSERT_EQ(stated, ROOT_OK);
+    EXPECT_EQ(state.kind, KIND_FILE);
     EXPECT_EQ(read_file(dir / "lib/text.txt"), entry_bytes("dir/text.txt"));
     ASSERT_TRUE(known);
     std::string expected = dir.path().substr(0, dir.path().size() - 1);
@@ -674,6 +699,14 @@ TEST(RootWindows, FileCallsAnswerAsTheirContractSays)
     EXPECT_EQ(errno, EISDIR);
     EXPECT_EQ(file_ops.remove_at(r, "read_only"), -1);
     EXPECT_EQ(errno, EACCES);
+    // An empty folder goes; one with a name in it, and a file, stay.
+    make_tree(dir / "empty/");
+    EXPECT_EQ(file_ops.remove_folder_at(r, "empty"), 0);
+    EXPECT_FALSE(is_directory(dir / "empty/"));
+    file_ops.remove_folder_at(r, "a");
+    EXPECT_TRUE(file_exists(dir / "a/b"));
+    EXPECT_EQ(file_ops.remove_folder_at(r, "file"), -1);
+    EXPECT_TRUE(file_exists(dir / "file"));
 
     // A new file written, cut and renamed over an old one.
     handle_guard made(file_ops.open_at(r, "new", OPEN_NEW, 0644));
@@ -683,8 +716,10 @@ TEST(RootWindows, FileCallsAnswerAsTheirContractSays)
     EXPECT_EQ(file_ops.sync(made.handle), 0);
     EXPECT_EQ(file_ops.close(made.handle), 0);
     made.handle = NO_HANDLE;
-    EXPECT_EQ(file_ops.rename_at(r, "new", "a\\b"), -1);
-    EXPECT_EQ(file_ops.rename_at(r, "new", "linked"), 0);
+    EXPECT_EQ(file_ops.rename_at(r, "new", "a\\b", true), -1);
+    EXPECT_EQ(file_ops.rename_at(r, "new", "linked", false), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(file_ops.rename_at(r, "new", "linked", true), 0);
     EXPECT_EQ(read_file(dir / "linked"), "new");
     EXPECT_EQ(read_file(dir / "file"), "one\n");
     EXPECT_EQ(read_file(dir / "a/b"), "nested\n");
@@ -714,10 +749,10 @@ TEST(RootWindows, FileAnEditorHoldsOpenStillReads)
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(editor, INVALID_HANDLE_VALUE);
     struct file_bytes bytes;
-    EXPECT_EQ(root_read_file(dir.c_str(), "text.txt", &bytes), ROOT_OK);
+    EXPECT_EQ(root_read_file(opened_root(dir.path()), "text.txt", &bytes), ROOT_OK);
     EXPECT_EQ(std::string((const char *)bytes.bytes, bytes.size), "old\n");
     free_file_bytes(&bytes);
-    int written = write_payload_entry(dir.c_str(), "", "text.txt", find_payload_entry("dir/text.txt"));
+    int written = write_entry(dir.path(), "", "text.txt", find_payload_entry("dir/text.txt"));
     std::string message = failure_message();
     CloseHandle(editor);
     EXPECT_EQ(written, -1);
