@@ -14,8 +14,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <string>
-
 #include "arduino/recognise.h"
 #include "install/library_selection.h"
 #include "install/rules.h"
@@ -28,7 +26,7 @@
 namespace {
 
 // The held file: its folder's real path, its name, and when the hold ends.
-std::string held_folder, held_name;
+char held_folder[PATH_MAX], held_name[PATH_MAX];
 double hold_seconds, hold_ends = -1;
 
 double now(void)
@@ -40,12 +38,15 @@ double now(void)
 
 bool is_held(fs_handle folder, const char *name)
 {
-    if (held_name != name)
+    if (strcmp(held_name, name) != 0)
         return false;
     char link[64], path[PATH_MAX];
     snprintf(link, sizeof link, "/proc/self/fd/%d", (int)folder);
     ssize_t length = readlink(link, path, sizeof path - 1);
-    if (length <= 0 || std::string(path, (size_t)length) != held_folder)
+    if (length <= 0)
+        return false;
+    path[length] = '\0';
+    if (strcmp(path, held_folder) != 0)
         return false;
     if (hold_ends < 0)
         hold_ends = now() + hold_seconds;
@@ -71,12 +72,13 @@ int main(int argc, char **argv)
         return 2;
     }
     if (argc == 5) {
-        std::string file = argv[2];
-        size_t slash = file.rfind('/');
-        char real[PATH_MAX];
-        std::string in = std::string(folder) + (slash == std::string::npos ? "" : file.substr(0, slash));
-        held_folder = realpath(in.c_str(), real) ? real : in;
-        held_name = slash == std::string::npos ? file : file.substr(slash + 1);
+        const char *file = argv[2];
+        const char *slash = strrchr(file, '/');
+        char in[PATH_MAX];
+        snprintf(in, sizeof in, "%s%.*s", folder, slash ? (int)(slash - file) : 0, file);
+        if (!realpath(in, held_folder))
+            snprintf(held_folder, sizeof held_folder, "%s", in);
+        snprintf(held_name, sizeof held_name, "%s", slash ? slash + 1 : file);
         hold_seconds = atof(argv[3]);
         file_ops.rename_at = held_rename;
     }
