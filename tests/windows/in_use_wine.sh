@@ -138,18 +138,18 @@ old_or_new() {
 }
 
 # ---------------------------------------------- 1. held for 1.5 s, then freed
-sample brief
-hold brief --after-meeting read-write 1.5 'C:\lab\brief.log' 'C:\lab\brief\lib\keywords.txt' 'C:\lab\brief\lib\pde.jar'
-program brief '/install "C:\lab\brief" /libraries none'
-[ "$(status_of brief)" = 0 ] || fail "1.5 s: the install ended with $(status_of brief): $(cat "$work/brief.err")"
-[ -s "$work/brief.err" ] && fail "1.5 s: the install printed errors: $(cat "$work/brief.err")"
-[ "$(held_status brief)" = 0 ] || fail "1.5 s: the helper ended with $(held_status brief): $(cat "$work/brief.hold.err")"
-tr -d '\r' <"$lab/brief.log" >"$work/brief.met"
-grep -qx 'met C:\\lab\\brief\\lib\\keywords.txt' "$work/brief.met" &&
-    grep -qx 'met C:\\lab\\brief\\lib\\pde.jar' "$work/brief.met" ||
-    fail "1.5 s: the install did not meet both held files: $(cat "$work/brief.met")"
-program brief-verify '/verify "C:\lab\brief" /libraries none'
-[ "$(status_of brief-verify)" = 0 ] || fail "1.5 s: /verify ended with $(status_of brief-verify): $(cat "$work/brief-verify.out")"
+sample short
+hold short --after-meeting read-write 1.5 'C:\lab\short.log' 'C:\lab\short\lib\keywords.txt' 'C:\lab\short\lib\pde.jar'
+program short '/install "C:\lab\short" /libraries none'
+[ "$(status_of short)" = 0 ] || fail "1.5 s: the install ended with $(status_of short): $(cat "$work/short.err")"
+[ -s "$work/short.err" ] && fail "1.5 s: the install printed errors: $(cat "$work/short.err")"
+[ "$(held_status short)" = 0 ] || fail "1.5 s: the helper ended with $(held_status short): $(cat "$work/short.hold.err")"
+tr -d '\r' <"$lab/short.log" >"$work/short.met"
+grep -qx 'met C:\\lab\\short\\lib\\keywords.txt' "$work/short.met" &&
+    grep -qx 'met C:\\lab\\short\\lib\\pde.jar' "$work/short.met" ||
+    fail "1.5 s: the install did not meet both held files: $(cat "$work/short.met")"
+program short-verify '/verify "C:\lab\short" /libraries none'
+[ "$(status_of short-verify)" = 0 ] || fail "1.5 s: /verify ended with $(status_of short-verify): $(cat "$work/short-verify.out")"
 
 # ------------------------------------- 2. held for 20 s: the install gives up
 sample words

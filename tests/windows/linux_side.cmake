@@ -65,7 +65,7 @@ add_test(NAME windows_unattended_under_wine
                  ${CMAKE_CURRENT_BINARY_DIR}/unattended-wine)
 set_tests_properties(windows_unattended_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
-# Files that another program holds, under Wine: the install waits for a brief
+# Files that another program holds, under Wine: the install waits for a short
 # hold, gives up on a long one with the step's message and the sentence that
 # the file is in use, and says so when it cannot read the class archive.
 add_test(NAME windows_in_use_under_wine
