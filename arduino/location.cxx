@@ -5,7 +5,7 @@
 
 #include "arduino/recognise.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "payload/writer.h"
 
 static char location_value[256];

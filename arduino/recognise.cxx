@@ -5,8 +5,8 @@
 
 #include "arduino/zip_rules.h"
 #include "payload/catalogue.h"
-#include "payload/in_use.h"
-#include "payload/root.h"
+#include "files/in_use.h"
+#include "files/root.h"
 
 /* ---- State ---- */
 

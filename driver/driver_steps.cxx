@@ -5,7 +5,7 @@
 #include "driver/driver_update.h"
 #include "driver/inf.h"
 #include "driver/platform.h"
-#include "payload/message.h"
+#include "base/message.h"
 
 int driver_scan_done = 0;
 int driver_installed = 0;

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "driver/inf.h"
-#include "payload/message.h"
+#include "base/message.h"
 
 uintptr_t driver_parent_window = 0;
 

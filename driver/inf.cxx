@@ -6,8 +6,8 @@
 
 #include "driver/platform.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
-#include "payload/root.h"
+#include "base/message.h"
+#include "files/root.h"
 #include "payload/writer.h"
 
 struct driver_inf_list driver_infs = {0, {}};

@@ -6,7 +6,7 @@
 
 #include "driver/admin.h"
 #include "install/rules.h"
-#include "payload/message.h"
+#include "base/message.h"
 
 /* ---- Local operations ---- */
 

@@ -7,9 +7,9 @@
 
 #include "arduino/location.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
-#include "payload/root.h"
-#include "payload/unicode.h"
+#include "base/message.h"
+#include "files/root.h"
+#include "base/unicode.h"
 #include "payload/writer.h"
 
 /* ---- Local operations ---- */

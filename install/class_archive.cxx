@@ -10,10 +10,10 @@
 #include "arduino/zip_rules.h"
 #include "install/zip_commit.h"
 #include "payload/catalogue.h"
-#include "payload/limits.h"
-#include "payload/message.h"
-#include "payload/root.h"
-#include "payload/unicode.h"
+#include "base/limits.h"
+#include "base/message.h"
+#include "files/root.h"
+#include "base/unicode.h"
 
 /* ---- The archive as a zip source ---- */
 

@@ -5,7 +5,7 @@
 
 #include "install/rules.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
+#include "base/message.h"
 
 /* ---- Local operations ---- */
 

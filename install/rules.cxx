@@ -9,10 +9,10 @@
 #include "install/class_archive.h"
 #include "install/library_selection.h"
 #include "payload/catalogue.h"
-#include "payload/in_use.h"
-#include "payload/message.h"
-#include "payload/root.h"
-#include "payload/unicode.h"
+#include "files/in_use.h"
+#include "base/message.h"
+#include "files/root.h"
+#include "base/unicode.h"
 #include "payload/writer.h"
 
 bool antivirus_hint = false;

@@ -4,7 +4,7 @@
 
 #include <stddef.h>
 
-#include "payload/limits.h"
+#include "base/limits.h"
 
 // Set while an entry that anti-virus software may block (a tool, a class) is
 // being installed; read by the failure advice.

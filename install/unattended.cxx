@@ -11,10 +11,10 @@
 #include "install/class_archive.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
-#include "payload/limits.h"
-#include "payload/message.h"
-#include "payload/root.h"
-#include "payload/text_out.h"
+#include "base/limits.h"
+#include "base/message.h"
+#include "files/root.h"
+#include "base/text_out.h"
 
 /* ---- Local operations ---- */
 

@@ -4,9 +4,9 @@
 #include <string.h>
 
 #include "payload/catalogue.h"
-#include "payload/message.h"
-#include "payload/root.h"
-#include "payload/unicode.h"
+#include "base/message.h"
+#include "files/root.h"
+#include "base/unicode.h"
 
 /* ---- Local operations ---- */
 

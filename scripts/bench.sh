@@ -29,7 +29,7 @@
 #   - start-up until the window is mapped against a bare window of its size,
 #     alone, with the wizard's fonts measured and with its pictures decoded;
 #   - the install through the window under Wine, from the click on Install to
-#     the final page, against the same of the Linux build (bench/
+#     the final page, against the same of the Linux build (bench/tools/
 #     window_install.sh; BENCH_WINDOWS_PROGRAM names the 32-bit zorvikware.exe,
 #     build-windows-program/ by default; skipped with a message without Wine
 #     or that program).
@@ -155,6 +155,6 @@ figure="start-up to the mapped window"
 "$bin/bench_runner" --repeats "$repeats" --warmup "$warmup" "$cases"
 
 status=0
-sh "$top/bench/window_install.sh" "$repeats" "$warmup" "$app" \
+sh "$top/bench/tools/window_install.sh" "$repeats" "$warmup" "$app" \
     "${BENCH_WINDOWS_PROGRAM:-$top/build-windows-program/zorvikware.exe}" "$bin/window_clock" "$top" || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"

@@ -159,7 +159,7 @@ if [ -z "$sign_cert" ]; then
 fi
 
 # The description that the elevation prompt shows is the program's own.
-description=$(sed -n 's/^ *VALUE "FileDescription", "\(.*\)"$/\1/p' "$top/shell/zorvikware.rc")
+description=$(sed -n 's/^ *VALUE "FileDescription", "\(.*\)"$/\1/p' "$top/program/zorvikware.rc")
 set -- -h sha256 -certs "$sign_cert" -key "$sign_key" -n "$description"
 [ -z "$sign_password_file" ] || set -- "$@" -readpass "$sign_password_file"
 [ -z "$sign_timestamp" ] || set -- "$@" -ts "$sign_timestamp"

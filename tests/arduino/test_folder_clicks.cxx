@@ -13,10 +13,10 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
-#include "arduino/folder_page.h"
+#include "ui/folder_page.h"
 #include "home_folder.h"
-#include "shell/pages.h"
-#include "shell/wizard.h"
+#include "ui/pages.h"
+#include "ui/wizard.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <FL/Fl_File_Browser.H>
 #include <FL/Fl_Group.H>
 
-#include "arduino/folder_page.h"
+#include "ui/folder_page.h"
 #include "arduino/recognise.h"
-#include "driver/user_folders.h"
+#include "files/user_folders.h"
 #include "home_folder.h"
-#include "shell/pages.h"
-#include "shell/wizard.h"
+#include "ui/pages.h"
+#include "ui/wizard.h"
 
 namespace {
 

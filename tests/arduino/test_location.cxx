@@ -7,7 +7,7 @@
 #include "arduino/recognise.h"
 #include "opened_root.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include <FL/Fl_Window.H>
 #include <FL/Fl_Wizard.H>
 
-#include "driver/driver_page.h"
+#include "ui/driver_page.h"
 #include "driver/driver_steps.h"
 #include "driver/inf.h"
 #include "driver/platform.h"
 #include "fake_platform.h"
-#include "shell/wizard.h"
+#include "ui/wizard.h"
 #include "test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "driver/driver_update.h"
 #include "driver/inf.h"
 #include "fake_platform.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {

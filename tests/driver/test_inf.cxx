@@ -9,7 +9,7 @@
 #include "driver/platform.h"
 #include "fake_platform.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {

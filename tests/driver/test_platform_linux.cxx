@@ -14,7 +14,7 @@
 #include "driver/inf.h"
 #include "driver/platform.h"
 #include "driver/platform_linux.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {

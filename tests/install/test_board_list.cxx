@@ -12,8 +12,8 @@
 #include "install/board_list.h"
 #include "install_fixture.h"
 #include "opened_root.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
+#include "files/file_ops.h"
+#include "base/message.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "install/class_archive.h"
 #include "install_fixture.h"
 #include "opened_root.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
-#include "payload/root.h"
+#include "files/file_ops.h"
+#include "base/message.h"
+#include "files/root.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "install/rules.h"
 #include "opened_root.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {

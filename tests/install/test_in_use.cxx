@@ -24,9 +24,9 @@
 #include "install/unattended.h"
 #include "opened_root.h"
 #include "payload/catalogue.h"
-#include "payload/file_ops.h"
-#include "payload/in_use.h"
-#include "payload/root.h"
+#include "files/file_ops.h"
+#include "files/in_use.h"
+#include "files/root.h"
 #include "test_support.h"
 
 namespace {

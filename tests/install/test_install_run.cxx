@@ -22,19 +22,19 @@
 #include <FL/fl_draw.H>
 
 
-#include "arduino/folder_page.h"
+#include "ui/folder_page.h"
 #include "arduino/recognise.h"
 #include "driver/admin.h"
 #include "install/advice.h"
 #include "install/install_pace.h"
-#include "install/install_run.h"
+#include "ui/install_page.h"
 #include "install/rules.h"
 #include "install_fixture.h"
 #include "key_press.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
-#include "payload/root.h"
-#include "shell/wizard.h"
+#include "files/file_ops.h"
+#include "base/message.h"
+#include "files/root.h"
+#include "ui/wizard.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "install/library_selection.h"
-#include "payload/message.h"
+#include "base/message.h"
 
 namespace {
 

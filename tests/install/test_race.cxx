@@ -26,7 +26,7 @@
 #include "arduino/recognise.h"
 #include "install/library_selection.h"
 #include "install/unattended.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {

@@ -22,15 +22,15 @@
 #include <FL/Fl_Wizard.H>
 #include <gtest/gtest.h>
 
-#include "arduino/folder_page.h"
+#include "ui/folder_page.h"
 #include "arduino/recognise.h"
-#include "install/install_run.h"
+#include "ui/install_page.h"
 #include "install/rules.h"
 #include "opened_root.h"
 #include "payload/catalogue.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
-#include "shell/wizard.h"
+#include "files/file_ops.h"
+#include "base/message.h"
+#include "ui/wizard.h"
 #include "test_support.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 
-#include "install/library_page.h"
+#include "ui/library_page.h"
 #include "install/library_selection.h"
-#include "shell/pages.h"
-#include "shell/wizard.h"
+#include "ui/pages.h"
+#include "ui/wizard.h"
 
 TEST(library_page_without_libraries, shows_an_empty_list_and_empty_details)
 {

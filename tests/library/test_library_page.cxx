@@ -18,11 +18,11 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
-#include "install/library_page.h"
+#include "ui/library_page.h"
 #include "install/library_selection.h"
 #include "key_press.h"
-#include "shell/pages.h"
-#include "shell/wizard.h"
+#include "ui/pages.h"
+#include "ui/wizard.h"
 #include "test_support.h"
 
 namespace {

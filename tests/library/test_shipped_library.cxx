@@ -14,11 +14,11 @@
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Window.H>
 
-#include "install/library_page.h"
+#include "ui/library_page.h"
 #include "install/library_selection.h"
 #include "payload/catalogue.h"
-#include "shell/pages.h"
-#include "shell/wizard.h"
+#include "ui/pages.h"
+#include "ui/wizard.h"
 
 TEST(shipped_library_page, lists_the_optional_libraries_and_fits_their_details)
 {

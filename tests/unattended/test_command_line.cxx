@@ -8,8 +8,8 @@
 
 #include <FL/Fl.H>
 
-#include "payload/message.h"
-#include "shell/command_line.h"
+#include "base/message.h"
+#include "cli/command_line.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <FL/Fl_Window.H>
 #include <FL/Fl_Wizard.H>
 
-#include "arduino/folder_page.h"
-#include "shell/wizard.h"
+#include "ui/folder_page.h"
+#include "ui/wizard.h"
 #include "unattended_support.h"
 
 namespace {

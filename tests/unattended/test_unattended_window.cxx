@@ -18,10 +18,10 @@
 #include <FL/Fl_Window.H>
 #include <FL/Fl_Wizard.H>
 
-#include "arduino/folder_page.h"
+#include "ui/folder_page.h"
 #include "arduino/recognise.h"
-#include "install/library_page.h"
-#include "shell/wizard.h"
+#include "ui/library_page.h"
+#include "ui/wizard.h"
 #include "unattended_support.h"
 
 namespace {

@@ -27,7 +27,7 @@ foreach(_arch i686 x86_64)
   endif()
   add_test(NAME ${_name}_file
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_program_file.sh ${_exe} ${_arch}
-                   ${PROJECT_SOURCE_DIR}/shell/zorvikware.manifest)
+                   ${PROJECT_SOURCE_DIR}/program/zorvikware.manifest)
   add_test(NAME ${_name}_imports
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_imports.sh ${_exe} ${CMAKE_CURRENT_SOURCE_DIR}/imports.txt)
   set_tests_properties(${_name}_file ${_name}_imports PROPERTIES SKIP_RETURN_CODE 77)

@@ -21,7 +21,7 @@
 #include "driver/inf_reader.h"
 #include "driver/platform.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {

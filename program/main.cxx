@@ -1,0 +1,29 @@
+#include <FL/Fl.H>
+
+#include "base/message.h"
+#include "base/text_out.h"
+#include "cli/arguments.h"
+#include "cli/command_line.h"
+#include "cli/console.h"
+#include "program/process_tuning.h"
+#include "ui/toolkit_messages.h"
+#include "ui/wizard.h"
+
+int main(int argc, char **argv)
+{
+    tune_process();
+    // Our options and the toolkit's both read the arguments as written.
+    if (!utf8_arguments(&argc, &argv)) {
+        attach_parent_console();
+        print_text(stderr, "zorvikware: %s\n", failure_message());
+        return 2;
+    }
+    // The unattended install and its options need no window.
+    int status = run_command_line(argc, argv);
+    if (status >= 0)
+        return status;
+    route_toolkit_messages();
+    build_wizard();
+    show_wizard(argc, argv);
+    return Fl::run();
+}

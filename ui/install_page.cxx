@@ -1,0 +1,143 @@
+#include "ui/install_page.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
+#include <FL/Fl_Wizard.H>
+
+#include "ui/folder_page.h"
+#include "arduino/recognise.h"
+#include "install/advice.h"
+#include "install/install_pace.h"
+#include "install/rules.h"
+#include "payload/catalogue.h"
+#include "base/message.h"
+#include "files/root.h"
+#include "ui/wizard.h"
+
+int install_position = 0;
+
+static install_pace pace;
+static bool running = false;
+
+// The pause between two tries of a file that another program holds, as the
+// root layer had it; the page's own pause wraps it.
+static void (*system_pause)(unsigned milliseconds) = NULL;
+static char waiting_text[320];
+
+// While another program holds the entry's file, the page says that it waits
+// for it, and between the tries the window is drawn and takes its events, so
+// that it does not hang for the seconds of a wait (the install page's
+// buttons, Esc and the close box do nothing while the run goes on).
+static void pause_on_page(unsigned milliseconds)
+{
+    const char *shown = message_box->label();
+    if (shown != waiting_text) {
+        snprintf(waiting_text, sizeof waiting_text, "Waiting for another program to close %s...", shown ? shown : "");
+        message_box->label(waiting_text);
+        message_box->redraw();
+    }
+    Fl::check();
+    system_pause(milliseconds);
+}
+
+/* ---- Public operations ---- */
+
+bool install_running(void)
+{
+    return running;
+}
+
+void on_install(Fl_Widget *widget, void *data)
+{
+    install_button->deactivate();
+    install_back_button->deactivate();
+    install_cancel_button->deactivate();
+    install_position = 0;
+    antivirus_hint = false;
+    progress_bar->value(0);
+    progress_bar->redraw();
+    status_line->label("Files to be installed:");
+    // The install goes into the very folder that the folder page recognised,
+    // held open since; one that has taken its name since is not it.
+    struct root *root = recognised_folder();
+    if (!root || !root_is_at(root, arduino_folder)) {
+        set_failure_message("\"%s\" is no longer the folder whose Arduino release was recognised, so nothing was "
+                            "written to it. Run the installer again and select the folder.",
+                            arduino_folder);
+        Fl::add_timeout(0.1, install_failed);
+        return;
+    }
+    // A path that cannot be written, or leads outside, stops the run before
+    // its first entry, not halfway with the archive patched and no board list.
+    if (check_install_paths(root) < 0 || check_install_destinations(root) < 0) {
+        Fl::add_timeout(0.1, install_failed);
+        return;
+    }
+    if (in_use_pause != pause_on_page) {
+        system_pause = in_use_pause;
+        in_use_pause = pause_on_page;
+    }
+    running = true;
+    pace_start(&pace, install_clock(), PAYLOAD_COUNT);
+    Fl::add_timeout(first_pause, install_step);
+}
+
+// The entries whose moment has come (install/install_pace.h), then the page
+// redraws with the last one's name and the bar before the next step.
+void install_step(void *data)
+{
+    int entries = pace_step_entries(&pace, install_clock(), install_position);
+    bool failed = false;
+    for (int i = 0; i < entries && !failed && install_position < PAYLOAD_COUNT; i++) {
+        // The catalogue's names are static, so the label may point into them.
+        const char *name = payload_names[install_position];
+        const char *slash = strrchr(name, '/');
+        message_box->label(slash ? slash + 1 : name);
+        if (install_entry(recognised_folder(), install_position) < 0)
+            failed = true;
+        else
+            install_position++;
+    }
+    progress_bar->value((float)install_position);
+    progress_bar->redraw();
+    if (failed) {
+        Fl::add_timeout(0.1, install_failed);
+        return;
+    }
+    double pause = pace_next_pause(&pace, install_clock(), install_position);
+    if (install_position >= PAYLOAD_COUNT)
+        Fl::add_timeout(pause, install_finished);
+    else
+        Fl::add_timeout(pause, install_step);
+}
+
+void install_finished(void *data)
+{
+    running = false;
+    forget_recognised_folder();
+    wizard->next();
+    progress_bar->value(0);
+    progress_bar->redraw();
+}
+
+void install_failed(void *data)
+{
+    running = false;
+    forget_recognised_folder();
+    install_cancel_button->activate();
+    status_line->label("ERROR !!!");
+    // The advice can be longer than the message box holds: it takes the box's
+    // place, wrapped at its edge, with a scroll bar when it needs one.
+    advice_display->buffer()->text(failure_advice());
+    message_box->label("");
+    message_box->hide();
+    advice_display->scroll(0, 0);
+    advice_display->show();
+}
