@@ -1,12 +1,9 @@
-#include <FL/Fl.H>
-
 #include "base/message.h"
 #include "base/text_out.h"
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "program/process_tuning.h"
-#include "ui/toolkit_messages.h"
 #include "ui/wizard.h"
 
 int main(int argc, char **argv)
@@ -22,8 +19,5 @@ int main(int argc, char **argv)
     int status = run_command_line(argc, argv);
     if (status >= 0)
         return status;
-    route_toolkit_messages();
-    build_wizard();
-    show_wizard(argc, argv);
-    return Fl::run();
+    return run_wizard(argc, argv);
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Benchmarks the installer's work against baselines measured in the same run:
 #   scripts/bench.sh [--quick] [--repeats N] [--bin FOLDER --app PROGRAM] [--subject FOLDER]
-# Without --bin it builds a Release build in build-bench/ first; --subject
+# Without --bin it builds the preset "bench" (Release, build-bench/) first; --subject
 # takes the measured programs (bench_install, bench_recognise,
 # bench_window_install) from another build, the baselines staying ours. It
 # makes two sample Arduino 0022 folders (the default one and one whose
@@ -56,8 +56,9 @@ done
 if [ -z "$bin" ]; then
     sh "$top/scripts/deps.sh" test
     . "$top/scripts/generator.sh"
+    # The preset "bench": a Release build, in build-bench/ unless BENCH_BUILD_DIR says otherwise.
     build=${BENCH_BUILD_DIR:-$top/build-bench}
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZW_BUILD_TESTS=OFF >/dev/null
+    cmake -S "$top" --preset bench -B "$build" >/dev/null
     cmake --build "$build" --parallel "$(nproc)" >/dev/null
     bin=$build/bench
     app=$build/zorvikware

@@ -6,8 +6,9 @@
 #include <FL/x.H>
 
 #include "payload/catalogue.h"
-#include "ui/png_image.h"
 #include "ui/pages.h"
+#include "ui/png_image.h"
+#include "ui/toolkit_messages.h"
 #include "ui/window_icon.h"
 #include "ui/wizard.h"
 
@@ -75,4 +76,12 @@ void show_wizard(int argc, char **argv)
     wizard_window->show(argc, argv);
     show_window_icons(wizard_window);
     main_window_handle = (uintptr_t)fl_xid(wizard_window);
+}
+
+int run_wizard(int argc, char **argv)
+{
+    route_toolkit_messages();
+    build_wizard();
+    show_wizard(argc, argv);
+    return Fl::run();
 }

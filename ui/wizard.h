@@ -64,6 +64,9 @@ extern uintptr_t main_window_handle;
 void build_wizard(void);
 // Shows the built window with the command line and stores its native handle.
 void show_wizard(int argc, char **argv);
+// The whole window: builds and shows it with the command line, and runs the
+// toolkit's event loop until it ends; the program's exit status.
+int run_wizard(int argc, char **argv);
 
 // A borderless label sized to its text, added to the group being built.
 Fl_Box *make_label(int x, int y, int font, int size, int centred, const char *text);
