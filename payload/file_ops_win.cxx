@@ -736,7 +736,11 @@ static int real_rename_at(fs_handle folder, const char *from, const char *to, bo
     rename.info.FileNameLength = target.string.Length;
     memcpy(rename.info.FileName, target.text, target.string.Length);
     IO_STATUS_BLOCK io;
+    // Never less than the structure itself: a name of one character would
+    // be refused as too short (Wine does).
     ULONG length = (ULONG)(offsetof(FILE_RENAME_INFORMATION, FileName) + target.string.Length);
+    if (length < sizeof rename.info)
+        length = sizeof rename.info;
     bool renamed = !failed(NtSetInformationFile(moved, &io, &rename, length, FileRenameInformation));
     close_keeping_errno(moved);
     return renamed ? 0 : -1;
