@@ -608,7 +608,8 @@ static bool would_be_empty(struct restorer *r, const char *folder)
 
 static int remove_folders(struct restorer *r)
 {
-    qsort(r->folders, (size_t)r->folder_count, sizeof r->folders[0], deepest_first);
+    if (r->folder_count > 1)
+        qsort(r->folders, (size_t)r->folder_count, sizeof r->folders[0], deepest_first);
     for (int i = 0; i < r->folder_count; i++) {
         const struct folder_to_remove *f = &r->folders[i];
         struct file_state state;

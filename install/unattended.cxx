@@ -440,8 +440,9 @@ static void tell_restore_step(const struct restore_step *step, void *data)
         log_text(o->t->log, "\n");
         return;
     }
-    if (o->t->output == OUTPUT_PROGRESS)
-        print_text(stdout, "\r");
+    // Over the progress line, all of it.
+    if (o->t->output == OUTPUT_PROGRESS && o->shown > 0)
+        print_text(stdout, "\r%79s\r", "");
     tell(o->t, stdout, "%s\n", line);
 }
 

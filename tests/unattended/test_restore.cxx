@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -407,4 +408,57 @@ TEST(Restore, OneRunAtATime)
             EXPECT_EQ(second.err.find("Another run of the installer is working in"), 0u);
         EXPECT_EQ(describe_tree(both, {"./lib/pde.jar"}), installed);
     }
+}
+
+// A later install keeps only what is not kept yet, and never writes over a
+// kept original: the first original of a file that the user changed between
+// two installs is the one given back, and a file of his that the second
+// install replaced (where a library of ours goes) is kept then and given back.
+TEST(Restore, ALaterInstallKeepsOnlyWhatIsNotKeptYet)
+{
+    temp_dir work;
+    const std::string folder = work / "arduino/";
+    int status = -1;
+    run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(folder) + " >/dev/null", &status);
+    ASSERT_EQ(status, 0);
+    give_to_a_user(folder);
+    const std::string pristine = describe_tree(folder);
+    const std::string keywords = read_file(folder + "lib/keywords.txt");
+    program_env env;
+    ASSERT_EQ(env.run({"--install", folder, "--libraries", "none"}).status, 0);
+    const std::string kept = folder + "zorvikware-originals/";
+    const std::string record = read_file(kept + "record.txt");
+    const std::string originals = describe_tree(kept, {"./record.txt"});
+
+    write_file(folder + "lib/keywords.txt", "the user's keywords, between the installs\n");
+    const std::string library = "libraries/" + the_library(0) + "/";
+    const std::string header = library + the_library(0) + ".h";
+    make_tree(folder + library);
+    write_file(folder + header, "the user's own header\n");
+    if (as_root())
+        run_command("chown -R 65534:65534 " + shell_quote(folder + library));
+    const std::string before_second = describe_tree(folder);
+    ASSERT_EQ(env.run({"--install", folder}).status, 0);
+
+    // The first install's originals and record lines stay as they were; the
+    // header is one more original.
+    const std::string now = describe_tree(kept, {"./record.txt"});
+    for (const std::string &line : lines_of(originals))
+        EXPECT_NE(now.find(line + "\n"), std::string::npos) << line;
+    EXPECT_EQ(lines_of(now).size(), lines_of(originals).size() + 1);
+    const std::string record_now = read_file(kept + "record.txt");
+    EXPECT_EQ(record_now.compare(0, record.size(), record), 0);
+    EXPECT_NE(record_now.find("\t" + header + "\n", record.size()), std::string::npos);
+
+    run_result r = env.run({"--restore", folder});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(folder + "lib/keywords.txt"), keywords);
+    EXPECT_EQ(read_file(folder + header), "the user's own header\n");
+    // As before the first install, and the user's library folder with his header.
+    std::vector<std::string> expected = lines_of(pristine);
+    for (const std::string &line : lines_of(before_second))
+        if (line.find("./" + library.substr(0, library.size() - 1)) == 0)
+            expected.push_back(line);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines_of(describe_tree(folder)), expected);
 }
