@@ -373,6 +373,7 @@ static void print_help(void)
         printf("%-*s", HELP_COLUMN, name);
         print_wrapped(HELP_COLUMN, HELP_COLUMN, row.failure);
     }
+    printf("\n");
     print_wrapped(0, 0, "1618 when another run of the installer is working in FOLDER, so that --install or "
                         "--restore wrote nothing (run it again later); 3010 when --install with --driver install "
                         "or update succeeded and Windows asks for a restart to finish the driver.");
