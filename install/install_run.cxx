@@ -31,6 +31,27 @@ static bool running = false;
 
 /* ---- Local operations ---- */
 
+// The pause between two tries of a file that another program holds, as the
+// root layer had it; the page's own pause wraps it.
+static void (*system_pause)(unsigned milliseconds) = NULL;
+static char waiting_text[320];
+
+// While another program holds the entry's file, the page says that it waits
+// for it, and between the tries the window is drawn and takes its events, so
+// that it does not hang for the seconds of a wait (the install page's
+// buttons, Esc and the close box do nothing while the run goes on).
+static void pause_on_page(unsigned milliseconds)
+{
+    const char *shown = message_box->label();
+    if (shown != waiting_text) {
+        snprintf(waiting_text, sizeof waiting_text, "Waiting for another program to close %s...", shown ? shown : "");
+        message_box->label(waiting_text);
+        message_box->redraw();
+    }
+    Fl::check();
+    system_pause(milliseconds);
+}
+
 // The entry's line, as the unattended install prints it, into the log.
 static void log_entry(struct run_log *log, int index)
 {
@@ -86,6 +107,10 @@ void on_install(Fl_Widget *widget, void *data)
     if (check_install_paths(root) < 0 || check_install_destinations(root) < 0 || keep_originals(root) < 0) {
         Fl::add_timeout(0.1, install_failed, data);
         return;
+    }
+    if (in_use_pause != pause_on_page) {
+        system_pause = in_use_pause;
+        in_use_pause = pause_on_page;
     }
     running = true;
     pace_start(&pace, install_clock(), PAYLOAD_COUNT);

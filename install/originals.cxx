@@ -11,6 +11,7 @@
 #include "install/board_list.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
+#include "payload/in_use.h"
 #include "payload/message.h"
 #include "payload/root.h"
 #include "payload/writer.h"
@@ -388,7 +389,7 @@ static int keep_file(struct keeper *k, const char *name, bool may_be_new, bool o
         // there, and the step says why in its own words.
         if (errno == ENOTDIR)
             break;
-        set_failure_message("Unable to read \"%s\" to keep its original.", name);
+        set_failure_message("Unable to read \"%s\".", name);
         result = -1;
         break;
     case ROOT_NO_MEMORY:
@@ -397,7 +398,7 @@ static int keep_file(struct keeper *k, const char *name, bool may_be_new, bool o
         result = -1;
         break;
     default:
-        set_failure_message("Unable to read \"%s\" to keep its original.", name);
+        set_failure_message("Unable to read \"%s\".", name);
         result = -1;
         break;
     }
@@ -518,6 +519,9 @@ int keep_originals(struct root *root)
         free(text);
     }
     free_install_record(&k.record);
+    // A file that another program held is named as one in use.
+    if (result < 0)
+        add_in_use_sentence();
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include "install/originals.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
+#include "payload/in_use.h"
 #include "payload/limits.h"
 #include "payload/message.h"
 #include "payload/root.h"
@@ -784,7 +785,10 @@ int restore_folder(struct root *root, bool preview, restore_report report, void 
     free_install_record(&r.record);
     free(r.done);
     free(r.folders);
-    if (result < 0)
+    if (result < 0) {
+        // A file that another program held is named as one in use.
+        add_in_use_sentence();
         return -1;
+    }
     return summary->unproven ? 1 : 0;
 }

@@ -129,6 +129,11 @@ static int open_recognised(const char *folder, root_use use, struct root **root,
         tell(t, stderr, "\"%s\" is not a folder.\n", folder);
         return -1;
     }
+    // A file of the release that another program holds tells nothing of the release.
+    if (const char *in_use = recognition_in_use_message()) {
+        tell(t, stderr, "%s\n", in_use);
+        return -1;
+    }
     // "0022, 1.0-rc1" is said "0022 or 1.0-rc1".
     const char *releases = supported_versions_text();
     const char *last = strstr(releases, ", ");

@@ -33,7 +33,9 @@ enum open_as {
 
 // Failures set errno (the Windows calls map their codes onto it): ELOOP for
 // a link where none may be, ENOENT, EEXIST, EACCES, EPERM, EROFS, ENOSYS for
-// a call the system does not have, EXDEV for a name that leads out.
+// a call the system does not have, EXDEV for a name that leads out, EBUSY for
+// a file that another program holds (on Windows a sharing or lock violation,
+// or a rename over a file that another program has open).
 struct file_ops {
     // The root folder itself, its own path resolved as the system resolves it.
     fs_handle (*open_root)(const char *path);

@@ -69,9 +69,12 @@ static int errno_of_error(DWORD error)
     case ERROR_BAD_NET_NAME:
     case ERROR_BAD_PATHNAME:
         return ENOENT;
-    case ERROR_ACCESS_DENIED:
+    // Another program holds the file: opened without sharing what we ask,
+    // or a byte range locked.
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_ACCESS_DENIED:
     case ERROR_PRIVILEGE_NOT_HELD:
     case ERROR_DELETE_PENDING:
     case ERROR_CANT_ACCESS_FILE:
@@ -720,6 +723,20 @@ static int real_make_folder_at(fs_handle folder, const char *name)
     return 0;
 }
 
+// Windows refuses to replace a file that is open (Wine does too), with the
+// access-denied status that a read-only file or missing rights also get. An
+// open of it that shares nothing fails with a sharing violation exactly
+// when some handle reads, writes or deletes it.
+static bool held_by_another(fs_handle folder, nt_name *name)
+{
+    HANDLE probe;
+    NTSTATUS status = open_in(folder, name, DELETE, 0, FILE_OPEN, FILE_OPEN_REPARSE_POINT | FILE_NON_DIRECTORY_FILE,
+                              &probe);
+    if (NT_SUCCESS(status))
+        CloseHandle(probe);
+    return status == STATUS_SHARING_VIOLATION;
+}
+
 static int real_rename_at(fs_handle folder, const char *from, const char *to, bool replace)
 {
     nt_name target;
@@ -743,6 +760,8 @@ static int real_rename_at(fs_handle folder, const char *from, const char *to, bo
         length = sizeof rename.info;
     bool renamed = !failed(NtSetInformationFile(moved, &io, &rename, length, FileRenameInformation));
     close_keeping_errno(moved);
+    if (!renamed && replace && errno == EACCES && held_by_another(folder, &target))
+        errno = EBUSY;
     return renamed ? 0 : -1;
 }
 

@@ -312,6 +312,78 @@ static bool join_parts(const struct parts *p, int first, int last, char *out, si
     return true;
 }
 
+/* ---- Files that another program holds ---- */
+
+const unsigned FIRST_PAUSE_MS = 10, LONGEST_PAUSE_MS = 250, PATIENCE_MS = 5000;
+
+static void real_pause(unsigned milliseconds)
+{
+#if defined(_WIN32)
+    Sleep(milliseconds);
+#else
+    struct timespec left = {(time_t)(milliseconds / 1000), (long)(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+#endif
+}
+
+void (*in_use_pause)(unsigned milliseconds) = real_pause;
+
+// The file that the last call met held by another program.
+static bool in_use_met;
+static char in_use_path[REAL_PATH_SIZE + NAME_SIZE];
+
+static bool is_in_use(int error)
+{
+#if defined(ETXTBSY)
+    // A running program's own file, on systems that keep it from writing.
+    if (error == ETXTBSY)
+        return true;
+#endif
+    return error == EBUSY;
+}
+
+static void forget_in_use(void)
+{
+    in_use_met = false;
+    in_use_path[0] = '\0';
+}
+
+// Notes that another program holds the file name of folder; errno stays.
+static void note_in_use(fs_handle folder, const char *name)
+{
+    int error = errno;
+    in_use_met = true;
+    char folder_path[REAL_PATH_SIZE];
+    if (!file_ops.real_path(folder, folder_path, sizeof folder_path)) {
+        in_use_path[0] = '\0';
+    } else {
+        size_t length = strlen(folder_path);
+        bool separator = length > 0 && folder_path[length - 1] == '/';
+        snprintf(in_use_path, sizeof in_use_path, "%s%s%s", folder_path, separator ? "" : "/", name);
+    }
+    errno = error;
+}
+
+// Makes the change that call makes to the file name of folder, and while
+// another program holds it, again after each pause; what the last try gave,
+// errno with it.
+template <typename Call> static auto patiently(fs_handle folder, const char *name, Call call) -> decltype(call())
+{
+    auto result = call();
+    unsigned waited = 0;
+    for (unsigned pause = FIRST_PAUSE_MS; result == -1 && is_in_use(errno) && waited < PATIENCE_MS;) {
+        unsigned now = pause < PATIENCE_MS - waited ? pause : PATIENCE_MS - waited;
+        in_use_pause(now);
+        waited += now;
+        pause = pause * 2 < LONGEST_PAUSE_MS ? pause * 2 : LONGEST_PAUSE_MS;
+        result = call();
+    }
+    if (result == -1 && is_in_use(errno))
+        note_in_use(folder, name);
+    return result;
+}
+
 /* ---- Walking ---- */
 
 enum walk_flags {
@@ -615,6 +687,7 @@ static int walk_parts(struct root *r, struct walk *w, struct parts *p, unsigned 
 // the link itself, in its folder.
 static int walk(struct root *r, const char *name, unsigned flags, struct walk *w)
 {
+    forget_in_use();
     memset(w, 0, sizeof *w);
     w->root = r;
     w->folder = NO_HANDLE;
@@ -952,7 +1025,7 @@ static int rewrite_open_file(fs_handle file, const void *bytes, size_t size, int
 // expected; ROOT_OK and *file, or a failure.
 static int open_known_file(const struct walk *w, const struct node_info *expected, fs_handle *file)
 {
-    *file = file_ops.open_at(w->folder, w->name, OPEN_UPDATE, 0);
+    *file = patiently(w->folder, w->name, [&] { return file_ops.open_at(w->folder, w->name, OPEN_UPDATE, 0); });
     if (*file == NO_HANDLE)
         return ROOT_FAILED;
     struct node_info node;
@@ -1133,6 +1206,8 @@ static fs_handle open_walked_file(struct walk *w, int *status)
     default: *status = ROOT_NOT_REGULAR; return NO_HANDLE;
     }
     fs_handle file = file_ops.open_at(w->folder, w->name, OPEN_READ, 0);
+    if (file == NO_HANDLE && is_in_use(errno))
+        note_in_use(w->folder, w->name);
     if (file == NO_HANDLE)
         *status = errno == EISDIR ? ROOT_IS_FOLDER : errno == EINVAL ? ROOT_NOT_REGULAR : ROOT_FAILED;
     else
@@ -1267,7 +1342,7 @@ static int put_in_place(struct walk *w, const char *temp, const struct node_info
     *kept = false;
     fs_handle folder = w->folder;
     if ((flags & WRITE_KEEP_OLD) && old->kind == NODE_FILE) {
-        if (file_ops.exchange_at(folder, temp, w->name) == 0) {
+        if (patiently(folder, w->name, [&] { return file_ops.exchange_at(folder, temp, w->name); }) == 0) {
             *kept = true;
             // The swap on the disk before the old file is ever written into.
             return (flags & WRITE_DURABLE) ? file_ops.sync(folder) : 0;
@@ -1275,7 +1350,7 @@ static int put_in_place(struct walk *w, const char *temp, const struct node_info
         if (errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
             return -1;
     }
-    return file_ops.rename_at(folder, temp, w->name, true);
+    return patiently(folder, w->name, [&] { return file_ops.rename_at(folder, temp, w->name, true); });
 }
 
 // root_write_file, the new file taking its attributes from like_state
@@ -1451,7 +1526,8 @@ int root_exchange(struct root *r, const char *a, const char *b, int flags)
     if (w.name[0] == '\0' || b[folder] == '\0') {
         errno = EINVAL;
         status = ROOT_FAILED;
-    } else if (file_ops.exchange_at(w.folder, w.name, b + folder) != 0) {
+    } else if (patiently(w.folder, b + folder, [&] { return file_ops.exchange_at(w.folder, w.name, b + folder); }) !=
+               0) {
         status = ROOT_FAILED;
     } else {
         r->wrote = true;
@@ -1478,7 +1554,7 @@ int root_remove_file(struct root *r, const char *name, const struct file_state *
         status = ROOT_MISSING;
     } else if (was && (node_of(was, &expected), !same_node(&w.node, &expected))) {
         status = ROOT_CHANGED;
-    } else if (file_ops.remove_at(w.folder, w.name) != 0) {
+    } else if (patiently(w.folder, w.name, [&] { return file_ops.remove_at(w.folder, w.name); }) != 0) {
         status = ROOT_FAILED;
     } else {
         r->wrote = true;
@@ -1577,4 +1653,9 @@ int root_list_folder(struct root *r, const char *name, void (*each)(const char *
     end_walk(&w);
     errno = error;
     return status;
+}
+
+const char *root_in_use(void)
+{
+    return in_use_met ? in_use_path : NULL;
 }

@@ -202,4 +202,17 @@ size_t root_temporary_base(const char *entry);
 // Calls each with every name in the folder name (ending in "/", or "").
 int root_list_folder(struct root *root, const char *name, void (*each)(const char *entry, void *data), void *data);
 
+// Files that another program holds (the file calls' errno EBUSY): a change
+// (a write in place, a replace, a rename, a remove) is tried again after
+// pauses that grow from 10 ms to 250 ms, for 5 s in all, and then fails
+// ROOT_FAILED with errno EBUSY; a read fails so at once.
+//
+// When the last call below a root failed so: the file's full path as the
+// system spells it ("" when it cannot tell), for the system to say who holds
+// it; NULL when that call met no such file. Every call that walks a name
+// starts afresh.
+const char *root_in_use(void);
+// The pause between two tries, in milliseconds; a test may swap it.
+extern void (*in_use_pause)(unsigned milliseconds);
+
 #endif

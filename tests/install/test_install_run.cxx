@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,6 +31,7 @@
 #include "install/rules.h"
 #include "install_fixture.h"
 #include "key_press.h"
+#include "payload/file_ops.h"
 #include "payload/message.h"
 #include "payload/root.h"
 #include "shell/wizard.h"
@@ -408,6 +410,63 @@ TEST(InstallRun, FailedLibraryFileGivesNoAntivirusParagraph)
         return 0;
     });
     EXPECT_EQ(status, 0);
+}
+
+// A file that another program holds: while its replace is tried again the
+// page says that it waits for it, drawn at once, and the run goes on once the
+// hold ends; a hold that does not end stops the run at that entry with the
+// step's message and the sentence that the file is in use.
+static int refusals_left;  // -1: every one
+static std::string waiting_shown;
+static int pauses;
+
+TEST(InstallRun, AFileInUseIsWaitedForOnThePage)
+{
+    const int keywords = entry("0022/keywords.txt");
+    for (int held : {3, -1}) {
+        SCOPED_TRACE(held);
+        temp_dir dir;
+        make_jar(dir);
+        int status = run_in_child([&] {
+            refusals_left = held;
+            file_ops.rename_at = [](fs_handle folder, const char *from, const char *to, bool replace) {
+                if (strcmp(to, "keywords.txt") != 0 || refusals_left == 0)
+                    return real_file_ops.rename_at(folder, from, to, replace);
+                if (refusals_left > 0)
+                    refusals_left--;
+                errno = EBUSY;
+                return -1;
+            };
+            in_use_pause = [](unsigned) {
+                if (pauses++ == 0)
+                    waiting_shown = message_box->label() ? message_box->label() : "";
+            };
+            open_install_page(dir.path());
+            install_button->do_callback();
+            run_until_done();
+            if (waiting_shown != "Waiting for another program to close keywords.txt...") {
+                fprintf(stderr, "shown while waiting: %s\n", waiting_shown.c_str());
+                return 1;
+            }
+            if (held > 0)
+                return pauses == held && wizard->value() == wizard->child(wizard->children() - 1) ? 0 : 2;
+            std::string advice = std::string("Unable to write file \"lib/keywords.txt\". The file is in use by another "
+                                             "program; close it and run the installer again.") +
+                                 (is_administrator() ? admin_paragraph : user_paragraph) + running_paragraph;
+            if (shown_advice() != advice) {
+                fprintf(stderr, "advice: %s\n", shown_advice().c_str());
+                return 3;
+            }
+            return install_position == keywords && pauses == 24 ? 0 : 4;
+        });
+        EXPECT_EQ(status, 0);
+        if (held > 0) {
+            EXPECT_EQ(read_file(dir / "lib/keywords.txt"), entry_bytes("0022/keywords.txt"));
+        } else {
+            EXPECT_FALSE(file_exists(dir / "lib/keywords.txt"));
+        }
+        EXPECT_EQ(run_command("find " + shell_quote(dir.path()) + " -name '*.zw~*'"), "");
+    }
 }
 
 TEST(FailureAdvice, LongestMessageStillGetsTheWholeAdvice)

@@ -232,8 +232,9 @@ TEST(Restore, WhatTheUserChangedStaysAndIsNamed)
     for (const std::string &line : lines_of(now)) {
         bool users = line.find("./examples/Zorvik") == 0 || line.find("./hardware/zorvik") == 0 ||
                      line.find("./lib/keywords.txt ") == 0 || line.find("./hardware ") == 0;
-        if (!users)
+        if (!users) {
             EXPECT_NE(before.find(line + "\n"), std::string::npos) << line;
+        }
     }
     EXPECT_FALSE(file_exists(folder + "zorvikware-originals"));
 }
@@ -402,10 +403,12 @@ TEST(Restore, OneRunAtATime)
         EXPECT_TRUE((first.status == 0 && (second.status == 0 || second.status == 82)) ||
                     (first.status == 82 && second.status == 0))
             << first.status << " " << second.status << first.err << second.err;
-        if (first.status == 82)
+        if (first.status == 82) {
             EXPECT_EQ(first.err.find("Another run of the installer is working in"), 0u);
-        if (second.status == 82)
+        }
+        if (second.status == 82) {
             EXPECT_EQ(second.err.find("Another run of the installer is working in"), 0u);
+        }
         EXPECT_EQ(describe_tree(both, {"./lib/pde.jar"}), installed);
     }
 }

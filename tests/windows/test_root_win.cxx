@@ -740,9 +740,14 @@ TEST(RootWindows, FileCallsAnswerAsTheirContractSays)
 // A running editor holds its archive open for reading and writing, sharing
 // both but not its deletion: the archive still reads, and while it is open no
 // new file can take its place (Windows keeps an open file's name), so the
-// write fails and leaves nothing beside it.
+// write is tried again for 5 s and then fails as in use, leaving nothing
+// beside the file.
 TEST(RootWindows, FileAnEditorHoldsOpenStillReads)
 {
+    static unsigned waited;
+    waited = 0;
+    void (*saved_pause)(unsigned) = in_use_pause;
+    in_use_pause = [](unsigned milliseconds) { waited += milliseconds; };
     temp_dir dir;
     write_file(dir / "text.txt", "old\n");
     HANDLE editor = CreateFileA((dir / "text.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -754,12 +759,88 @@ TEST(RootWindows, FileAnEditorHoldsOpenStillReads)
     free_file_bytes(&bytes);
     int written = write_entry(dir.path(), "", "text.txt", find_payload_entry("dir/text.txt"));
     std::string message = failure_message();
+    std::string in_use = root_in_use() ? root_in_use() : "(none)";
     CloseHandle(editor);
+    in_use_pause = saved_pause;
     EXPECT_EQ(written, -1);
     EXPECT_EQ(message, "Unable to write file \"text.txt\".");
+    EXPECT_EQ(waited, 5000u);
+    const std::string name = "/text.txt";
+    EXPECT_TRUE(in_use.size() > name.size() && in_use.compare(in_use.size() - name.size(), name.size(), name) == 0)
+        << in_use;
     EXPECT_EQ(read_file(dir / "text.txt"), "old\n");
     std::vector<std::string> expected = {"text.txt"};
     EXPECT_EQ(names_in(dir.path()), expected);
+}
+
+// What the file calls answer while another program holds a file: EBUSY for
+// every act that the holder's sharing leaves it no room for (a read where it
+// shares no reading, a write where it shares no writing, a remove or a
+// rename of it where it shares no deleting), and for a replace of a file
+// that is open at all, which Windows and Wine refuse with the access-denied
+// code that missing rights also get; the acts that it shares go through.
+TEST(RootWindows, FilesThatAnotherProgramHoldsAreInUse)
+{
+    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    enum act_of { READ, UPDATE, REMOVE, REPLACE, RENAME_AWAY };
+    const struct {
+        const char *name;
+        DWORD access, share;
+        act_of act;
+        int error;  // 0: the act is done
+    } cases[] = {
+        {"no delete sharing, read", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, READ, 0},
+        {"no delete sharing, write in place", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+         UPDATE, EBUSY},
+        {"no delete sharing, remove", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, REMOVE, EBUSY},
+        {"no delete sharing, replace", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, REPLACE, EBUSY},
+        {"no delete sharing, rename away", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, RENAME_AWAY, EBUSY},
+        {"no sharing, read", GENERIC_READ, 0, READ, EBUSY},
+        {"no sharing, write in place", GENERIC_READ, 0, UPDATE, EBUSY},
+        {"no sharing, replace", GENERIC_READ, 0, REPLACE, EBUSY},
+        {"all sharing, read", GENERIC_READ, all, READ, 0},
+        {"all sharing, write in place", GENERIC_READ, all, UPDATE, 0},
+        {"all sharing, replace", GENERIC_READ, all, REPLACE, EBUSY},
+        {"all sharing, rename away", GENERIC_READ, all, RENAME_AWAY, 0},
+        {"nobody, replace", 0, 0, REPLACE, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir dir;
+        write_file(dir / "held", "old\n");
+        write_file(dir / "new", "new\n");
+        HANDLE holder = c.access ? CreateFileA((dir / "held").c_str(), c.access, c.share, NULL, OPEN_EXISTING, 0, NULL)
+                                 : NULL;
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        handle_guard root(file_ops.open_root(dir.c_str()));
+        ASSERT_NE(root.handle, NO_HANDLE);
+        errno = 0;
+        int done = -1;
+        switch (c.act) {
+        case READ:
+        case UPDATE: {
+            handle_guard file(file_ops.open_at(root.handle, "held", c.act == READ ? OPEN_READ : OPEN_UPDATE, 0));
+            done = file.handle == NO_HANDLE ? -1 : 0;
+            break;
+        }
+        case REMOVE:
+            done = file_ops.remove_at(root.handle, "held");
+            break;
+        case REPLACE:
+            done = file_ops.rename_at(root.handle, "new", "held", true);
+            break;
+        case RENAME_AWAY:
+            done = file_ops.rename_at(root.handle, "held", "moved", false);
+            break;
+        }
+        int error = done == 0 ? 0 : errno;
+        if (holder)
+            CloseHandle(holder);
+        EXPECT_EQ(error, c.error);
+        if (c.error != 0 && c.act != READ && c.act != UPDATE) {
+            EXPECT_EQ(read_file(dir / "held"), "old\n");
+        }
+    }
 }
 
 // While a folder is held, nobody can rename it away and put a link in its place.
