@@ -79,6 +79,11 @@ struct file_ops {
     int (*close)(fs_handle handle);
     // Everything written to the file system of folder onto the disk.
     int (*sync_all)(fs_handle folder);
+    // Takes the installer's lock of the folder without waiting, held until
+    // *lock (NO_HANDLE where the folder's own handle holds it) or the folder
+    // closes, and let go by the system when the process dies; EBUSY while
+    // another holds it.
+    int (*lock_folder)(fs_handle folder, fs_handle *lock);
 };
 
 // The calls in use; starts as the real ones.

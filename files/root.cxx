@@ -54,6 +54,8 @@ struct root {
     char path[ROOT_TEXT_SIZE];
     root_use use;
     fs_handle handle;
+    bool locked;
+    fs_handle lock;  // what holds the lock, where the folder's handle does not
     struct root_identity identity;
     int real_known;  // 0 not asked yet, 1 known, -1 the system cannot tell
     char real[REAL_PATH_SIZE];
@@ -69,10 +71,25 @@ struct root {
 static int find_cached(struct root *r, const char *name)
 {
     for (int i = 0; i < r->cached; i++) {
-        if (strcmp(r->cache[i].name, name) == 0)
+        if (r->cache[i].handle != NO_HANDLE && strcmp(r->cache[i].name, name) == 0)
             return i;
     }
     return -1;
+}
+
+// Lets go of the cached folders at name (ending in "/") and below it, which
+// is about to go: on Windows a held folder cannot be removed.
+static void forget_folders(struct root *r, const char *name)
+{
+    size_t length = strlen(name);
+    for (int i = 0; i < r->cached; i++) {
+        struct cached_folder *c = &r->cache[i];
+        if (c->handle != NO_HANDLE && c->pins == 0 && strncmp(c->name, name, length) == 0) {
+            file_ops.close(c->handle);
+            c->handle = NO_HANDLE;
+            c->name[0] = '\0';
+        }
+    }
 }
 
 // Keeps handle open under name (below the root, ending in "/"); the cache
@@ -86,7 +103,8 @@ static int keep_folder(struct root *r, const char *name, fs_handle handle, bool 
     if (slot >= 0 && r->cache[slot].pins > 0)
         return -1;
     if (slot >= 0) {
-        file_ops.close(r->cache[slot].handle);
+        if (r->cache[slot].handle != NO_HANDLE)
+            file_ops.close(r->cache[slot].handle);
     } else if (r->cached < CACHE_SIZE) {
         slot = r->cached++;
     } else {
@@ -98,7 +116,8 @@ static int keep_folder(struct root *r, const char *name, fs_handle handle, bool 
         }
         if (slot < 0)
             return -1;
-        file_ops.close(r->cache[slot].handle);
+        if (r->cache[slot].handle != NO_HANDLE)
+            file_ops.close(r->cache[slot].handle);
     }
     snprintf(r->cache[slot].name, sizeof r->cache[slot].name, "%s", name);
     r->cache[slot].handle = handle;
@@ -1073,6 +1092,7 @@ int root_open(const char *path, root_use use, struct root **out)
         return ROOT_NO_ROOT;
     }
     r->use = use;
+    r->lock = NO_HANDLE;
     r->identity.device = node.device;
     r->identity.id = node.id;
     *out = r;
@@ -1085,11 +1105,15 @@ void root_close(struct root *r)
         return;
     for (int i = 0; i < r->closer_count; i++)
         r->closers[i].done(r, r->closers[i].data);
-    for (int i = 0; i < r->cached; i++)
-        file_ops.close(r->cache[i].handle);
+    for (int i = 0; i < r->cached; i++) {
+        if (r->cache[i].handle != NO_HANDLE)
+            file_ops.close(r->cache[i].handle);
+    }
     // The run's files onto the disk together, once, as it ends.
     if (r->wrote && r->use == ROOT_TO_WRITE)
         file_ops.sync_all(r->handle);
+    if (r->lock != NO_HANDLE)
+        file_ops.close(r->lock);
     file_ops.close(r->handle);
     free(r);
 }
@@ -1097,6 +1121,27 @@ void root_close(struct root *r)
 const char *root_path(const struct root *r)
 {
     return r->path;
+}
+
+int root_lock(struct root *r)
+{
+    if (!may_change(r))
+        return ROOT_FAILED;
+    if (r->locked)
+        return ROOT_OK;
+    fs_handle lock = NO_HANDLE;
+    if (file_ops.lock_folder(r->handle, &lock) != 0)
+        return errno == EBUSY ? ROOT_BUSY : ROOT_FAILED;
+    r->locked = true;
+    r->lock = lock;
+    return ROOT_OK;
+}
+
+int root_sync(struct root *r)
+{
+    if (!may_change(r))
+        return ROOT_FAILED;
+    return file_ops.sync_all(r->handle) == 0 ? ROOT_OK : ROOT_FAILED;
 }
 
 struct root_identity root_identity_of(const struct root *r)
@@ -1308,8 +1353,11 @@ static int put_in_place(struct walk *w, const char *temp, const struct node_info
     return patiently(folder, w->name, [&] { return file_ops.rename_at(folder, temp, w->name, true); });
 }
 
-int root_write_file(struct root *r, const char *name, const void *bytes, size_t size, int flags,
-                    const struct file_state *old_read, struct write_outcome *out)
+// root_write_file, the new file taking its attributes from like_state
+// instead of the old file's where it is given.
+static int write_file(struct root *r, const char *name, const void *bytes, size_t size, int flags,
+                      const struct file_state *old_read, const struct file_state *like_state,
+                      struct write_outcome *out)
 {
     memset(out, 0, sizeof *out);
     out->failed = STEP_OPEN;
@@ -1349,8 +1397,14 @@ int root_write_file(struct root *r, const char *name, const void *bytes, size_t 
         return status;
     }
 
+    // The attributes come from the old file, or from the one the caller names.
+    struct node_info like = old;
+    if (like_state) {
+        node_of(like_state, &like);
+        like.kind = NODE_FILE;
+    }
     // Never wider than the old file while it is being written.
-    unsigned mode = old.kind == NODE_FILE ? old.mode & 0777 : 0666;
+    unsigned mode = like.kind == NODE_FILE ? like.mode & 0777 : 0666;
     unsigned made_mode = mode & ~creation_mask();
     char temp[NAME_SIZE + NEW_FILE_EXTRA_CHARS];
     fs_handle file = open_new_file(&w, mode, temp);
@@ -1378,7 +1432,7 @@ int root_write_file(struct root *r, const char *name, const void *bytes, size_t 
     if ((size_t)file_ops.write(file, bytes, size) != size) {
         out->failed = STEP_WRITE;
         status = ROOT_FAILED;
-    } else if (take_attributes(folder, file, &old, made_mode) != 0) {
+    } else if (take_attributes(folder, file, &like, made_mode) != 0) {
         out->failed = STEP_FINISH;
         status = ROOT_FAILED;
     } else if ((flags & WRITE_DURABLE) && file_ops.sync(file) != 0) {
@@ -1418,6 +1472,18 @@ int root_write_file(struct root *r, const char *name, const void *bytes, size_t 
     end_walk(&w);
     errno = error;
     return status;
+}
+
+int root_write_file(struct root *r, const char *name, const void *bytes, size_t size, int flags,
+                    const struct file_state *old_read, struct write_outcome *out)
+{
+    return write_file(r, name, bytes, size, flags, old_read, NULL, out);
+}
+
+int root_write_file_like(struct root *r, const char *name, const void *bytes, size_t size, int flags,
+                         const struct file_state *like, struct write_outcome *out)
+{
+    return write_file(r, name, bytes, size, flags, NULL, like, out);
 }
 
 int root_rewrite_file(struct root *r, const char *name, const struct file_state *was, const void *bytes,
@@ -1497,6 +1563,83 @@ int root_remove_file(struct root *r, const char *name, const struct file_state *
     end_walk(&w);
     errno = error;
     return status;
+}
+
+// name without a final "/", into out; false when it does not fit or is empty.
+static bool without_final_slash(const char *name, char (&out)[MAX_PATH_BYTES + 1])
+{
+    size_t length = strlen(name);
+    while (length > 0 && is_separator(name[length - 1]))
+        length--;
+    if (length == 0 || length >= sizeof out) {
+        errno = length == 0 ? EINVAL : ENAMETOOLONG;
+        return false;
+    }
+    snprintf(out, sizeof out, "%.*s", (int)length, name);
+    return true;
+}
+
+int root_remove_folder(struct root *r, const char *name)
+{
+    char plain[MAX_PATH_BYTES + 1];
+    if (!may_change(r) || !without_final_slash(name, plain))
+        return ROOT_FAILED;
+    struct walk w;
+    int status = walk(r, plain, 0, &w);
+    if (status != ROOT_OK)
+        return status;
+    if (w.node.kind == NODE_NONE) {
+        status = ROOT_MISSING;
+    } else if (w.node.kind != NODE_FOLDER || w.name[0] == '\0') {
+        status = ROOT_CHANGED;
+    } else {
+        char key[MAX_PATH_BYTES + 2];
+        snprintf(key, sizeof key, "%s/", plain);
+        forget_folders(r, key);
+        if (file_ops.remove_folder_at(w.folder, w.name) != 0) {
+            if (errno == EEXIST)
+                errno = ENOTEMPTY;
+            status = ROOT_FAILED;
+        } else {
+            r->wrote = true;
+        }
+    }
+    int error = errno;
+    end_walk(&w);
+    errno = error;
+    return status;
+}
+
+int root_remove_leftovers(struct root *r, const char *name)
+{
+    char plain[MAX_PATH_BYTES + 1];
+    if (!may_change(r) || !without_final_slash(name, plain))
+        return ROOT_FAILED;
+    size_t folder = folder_length(plain);
+    char folder_name[MAX_PATH_BYTES + 1];
+    snprintf(folder_name, sizeof folder_name, "%.*s", (int)folder, plain);
+    struct walk w;
+    int status = walk(r, folder_name, WALK_FOLDER, &w);
+    if (status == ROOT_MISSING)
+        return ROOT_OK;
+    if (status != ROOT_OK)
+        return status;
+    struct leftover_sweep sweep = {w.folder, plain + folder, false, false};
+    status = file_ops.list_at(w.folder, remove_if_leftover, &sweep) == 0 ? ROOT_OK : ROOT_FAILED;
+    sweep.folders = true;
+    if (status == ROOT_OK && file_ops.list_at(w.folder, remove_if_leftover, &sweep) != 0)
+        status = ROOT_FAILED;
+    if (sweep.any)
+        r->wrote = true;
+    int error = errno;
+    end_walk(&w);
+    errno = error;
+    return status;
+}
+
+size_t root_temporary_base(const char *entry)
+{
+    return is_temp_name(entry, NULL) ? strlen(entry) - NEW_FILE_EXTRA_CHARS : 0;
 }
 
 int root_list_folder(struct root *r, const char *name, void (*each)(const char *entry, void *data), void *data)

@@ -29,6 +29,7 @@ enum root_status {
     // As root: a file of more than one name whose owner is not its folder's,
     // which is never read into a file of ours nor replaced by one.
     ROOT_NOT_OURS = -11,
+    ROOT_BUSY = -12,  // another run holds the folder's lock
 };
 
 // An opened root folder.
@@ -52,6 +53,13 @@ int root_open(const char *path, enum root_use use, struct root **out);
 void root_close(struct root *root);
 // The path the root was opened by, as it was given (for messages).
 const char *root_path(const struct root *root);
+// Takes the installer's lock of a root opened to write, without waiting: it
+// is held until the root closes, and the system lets it go when the process
+// dies. ROOT_OK, ROOT_BUSY while another run holds it, or ROOT_FAILED (errno)
+// where the system has no lock for the folder.
+int root_lock(struct root *root);
+// Everything written below the root so far onto the disk, now.
+int root_sync(struct root *root);
 
 // Which folder a root is: its device and id (on Windows the volume's serial
 // number and the file id).
@@ -160,6 +168,12 @@ struct write_outcome {
 // refused. ROOT_OK, or a status with out->failed telling the step.
 int root_write_file(struct root *root, const char *name, const void *bytes, size_t size, int flags,
                     const struct file_state *old, struct write_outcome *out);
+// The same with what stands at name replaced, the new file taking the mode
+// (never set-uid, set-gid or sticky) and, as root, the owner and group of
+// like (where like had one name; else the folder's): a copy of another file
+// that its owner alone may read stays his alone.
+int root_write_file_like(struct root *root, const char *name, const void *bytes, size_t size, int flags,
+                         const struct file_state *like, struct write_outcome *out);
 // Writes bytes over the content of the file name, which must still be the
 // file was (else ROOT_CHANGED and nothing is written), cut to their size and
 // flushed as flags say. ROOT_OK, or a status with *failed telling the step.
@@ -174,6 +188,17 @@ int root_exchange(struct root *root, const char *a, const char *b, int flags);
 // stays), only while it is still was when was is given: ROOT_OK, ROOT_MISSING
 // when there is none (or a folder), ROOT_CHANGED, or a failure.
 int root_remove_file(struct root *root, const char *name, const struct file_state *was);
+// Removes the folder name (with or without its final "/") when it is empty
+// and no link: ROOT_OK, ROOT_MISSING when there is none, ROOT_CHANGED for a
+// link or a file at the name, or ROOT_FAILED (errno ENOTEMPTY for a folder
+// that holds something).
+int root_remove_folder(struct root *root, const char *name);
+// Removes what killed runs left under the temporary names of name (a file,
+// or a folder with or without its final "/"), and nothing else.
+int root_remove_leftovers(struct root *root, const char *name);
+// The length of the name whose temporary name (a new file or folder of ours
+// that never took its place) entry is; 0 when entry is no such name.
+size_t root_temporary_base(const char *entry);
 // Calls each with every name in the folder name (ending in "/", or "").
 int root_list_folder(struct root *root, const char *name, void (*each)(const char *entry, void *data), void *data);
 

@@ -367,3 +367,20 @@ int check_install_destinations(struct root *root)
     }
     return 0;
 }
+
+bool entry_is_ours_alone(int index)
+{
+    if (index < 0 || index >= PAYLOAD_COUNT)
+        return false;
+    const char *name = payload_names[index];
+    if (is_tool(name) || starts_with(name, "cores/") || starts_with(name, "examples/"))
+        return true;
+    char library[256];
+    if (optional_library_name(name, library) > 0)
+        return true;
+    // A release's library of ours goes by our name; the release's own do not.
+    const char *slash = strchr(name, '/');
+    if (name[0] >= '0' && name[0] <= '9' && slash && starts_with(slash + 1, "libraries/Zorvik"))
+        return true;
+    return ends_with(name, ".java");
+}

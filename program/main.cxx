@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/console.h"
+#include "files/run_log.h"
 #include "program/process_tuning.h"
 #include "ui/wizard.h"
 
@@ -16,8 +17,11 @@ int main(int argc, char **argv)
         return 2;
     }
     // The unattended install and its options need no window.
-    int status = run_command_line(argc, argv);
+    struct run_log *log = NULL;
+    int status = run_command_line(&argc, argv, &log);
     if (status >= 0)
         return status;
-    return run_wizard(argc, argv);
+    status = run_wizard(argc, argv, log);
+    close_run_log(log);
+    return status;
 }

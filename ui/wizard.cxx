@@ -47,7 +47,7 @@ Fl_Text_Display *advice_display = NULL;
 
 uintptr_t main_window_handle = 0;
 
-void build_wizard(void)
+void build_wizard(struct run_log *log)
 {
     wizard_window = new Fl_Window(500, 360, "Zorvikware 0.99 Installer");
     wizard = new Fl_Wizard(0, 0, 500, 360);
@@ -58,7 +58,7 @@ void build_wizard(void)
     build_driver_page();
     folder_page = build_folder_page();
     library_page = build_library_page();
-    build_install_page();
+    build_install_page(log);
     build_final_page();
 
     wizard->end();
@@ -78,10 +78,10 @@ void show_wizard(int argc, char **argv)
     main_window_handle = (uintptr_t)fl_xid(wizard_window);
 }
 
-int run_wizard(int argc, char **argv)
+int run_wizard(int argc, char **argv, struct run_log *log)
 {
     route_toolkit_messages();
-    build_wizard();
+    build_wizard(log);
     show_wizard(argc, argv);
     return Fl::run();
 }

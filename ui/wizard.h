@@ -60,13 +60,17 @@ extern Fl_Text_Display *advice_display;
 // elsewhere); the parent of the driver update's dialogs.
 extern uintptr_t main_window_handle;
 
-// Builds the window with its six pages and every widget; shows nothing.
-void build_wizard(void);
+struct run_log;
+
+// Builds the window with its six pages and every widget; shows nothing. The
+// install appends its lines to log (files/run_log.h) when it is not NULL.
+void build_wizard(struct run_log *log = NULL);
 // Shows the built window with the command line and stores its native handle.
 void show_wizard(int argc, char **argv);
-// The whole window: builds and shows it with the command line, and runs the
-// toolkit's event loop until it ends; the program's exit status.
-int run_wizard(int argc, char **argv);
+// The whole window: builds and shows it with the command line (the install
+// appending to log), and runs the toolkit's event loop until it ends; the
+// program's exit status.
+int run_wizard(int argc, char **argv, struct run_log *log);
 
 // A borderless label sized to its text, added to the group being built.
 Fl_Box *make_label(int x, int y, int font, int size, int centred, const char *text);

@@ -1,8 +1,8 @@
 // bench_install [--hold FILE SECONDS] <Arduino folder>/: the whole install
-// run's work on a recognised folder, every optional library ticked, without
-// the window and without the pauses between entries. With --hold, another
-// program holds FILE (a name below the folder) for SECONDS from the moment
-// the install first tries to replace it, as a Windows program that holds it
+// run's work on a recognised folder (the originals kept, then every entry),
+// every optional library ticked, without the window and without the pauses
+// between entries. With --hold, another program holds FILE (a name below the
+// folder) for SECONDS from the moment the install first tries to replace it, as a Windows program that holds it
 // open without delete sharing does: the system refuses the replace with
 // EBUSY meanwhile (through the swappable file calls, as Linux keeps no
 // program from a file). Exit status 0 when every entry is done.
@@ -16,6 +16,7 @@
 
 #include "arduino/recognise.h"
 #include "install/library_selection.h"
+#include "install/originals.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "files/file_ops.h"
@@ -91,6 +92,11 @@ int main(int argc, char **argv)
         return 1;
     }
     select_all_libraries();
+    // The originals kept before the first entry, as the install does.
+    if (keep_originals(root) < 0) {
+        fprintf(stderr, "bench_install: %s\n", failure_message());
+        return 1;
+    }
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
         if (install_entry(root, i) < 0) {
             fprintf(stderr, "bench_install: entry %s: %s\n", payload_names[i], failure_message());

@@ -347,7 +347,7 @@ TEST_F(InUse, TheInstallWaitsForAFileOrSaysThatItIsInUse)
             EXPECT_EQ(refused, c.times);
             EXPECT_EQ(pauses.size(), (size_t)c.times);
         } else {
-            EXPECT_EQ(p.status, -1);
+            EXPECT_EQ(p.status, RUN_FAILED);
             EXPECT_EQ(p.err.compare(0, c.error.size(), c.error), 0) << p.err;
             EXPECT_NE(p.err.find("; close "), std::string::npos) << p.err;
             EXPECT_EQ(waited_total(pauses), c.call == HELD_READ ? 0u : 5000u);
@@ -384,15 +384,15 @@ TEST_F(InUse, TheInstallWaitsForAFileOrSaysThatItIsInUse)
     run_command("cp -r " + shell_quote(sample) + " " + shell_quote(work / "arduino"));
     const std::string before = run_command("cd " + shell_quote(folder) + " && find . -type f | sort | xargs cksum");
     hold(HELD_READ, "/lib", "pde.jar", -1);
-    for (int (*call)(const char *) : {unattended_verify, unattended_list}) {
-        printed p = captured(work, [&] { return call(folder.c_str()); });
+    for (int (*call)(const char *, struct run_log *) : {unattended_verify, unattended_list}) {
+        printed p = captured(work, [&] { return call(folder.c_str(), nullptr); });
         EXPECT_EQ(p.status, -1);
         EXPECT_EQ(p.err, "Unable to open file \"lib/pde.jar\" in \"" + folder +
                              "\" to recognise its Arduino release. " + sentence + "\n");
         EXPECT_EQ(p.out, "");
     }
     printed p = captured(work, [&] { return unattended_install(folder.c_str(), DRIVER_SKIP, OUTPUT_LINES); });
-    EXPECT_EQ(p.status, -1);
+    EXPECT_EQ(p.status, RUN_FAILED);
     EXPECT_EQ(p.err.find("is not an Arduino"), std::string::npos) << p.err;
     EXPECT_NE(p.err.find("\"lib/pde.jar\""), std::string::npos) << p.err;
     EXPECT_TRUE(pauses.empty());

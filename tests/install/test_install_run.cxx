@@ -269,6 +269,50 @@ TEST(InstallRun, AFolderSwappedInAfterRecognitionIsNotWritten)
     }
 }
 
+// While another run holds the folder's lock, Install writes nothing and says
+// why; once it is let go, Install installs and keeps the originals first.
+TEST(InstallRun, AnotherRunInTheFolderIsLeftToFinish)
+{
+    temp_dir dir;
+    const std::string root = dir / "arduino/";
+    int status = run_in_child([&] {
+        open_install_page(root);
+        if (!make_zip(root + "lib/pde.jar", {{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"}}))
+            return 1;
+        struct root *other;
+        if (root_open(root.c_str(), ROOT_TO_WRITE, &other) != ROOT_OK || root_lock(other) != ROOT_OK)
+            return 2;
+        install_button->do_callback();
+        run_until_done();
+        if (strcmp(status_line->label(), "ERROR !!!") != 0 || install_position != 0)
+            return 3;
+        std::string said = "Another run of the installer is working in \"" + root +
+                           "\" now, so nothing was written to it. Run the installer again once that one has ended.";
+        if (shown_advice().rfind(said, 0) != 0) {
+            fprintf(stderr, "advice: %s\n", shown_advice().c_str());
+            return 4;
+        }
+        root_close(other);
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(run_command("cd " + shell_quote(root) + " && find . | sort"), ".\n./lib\n./lib/pde.jar\n./zw-0022\n");
+    const std::string archive_before = read_file(root + "lib/pde.jar");
+    status = run_in_child([&] {
+        open_install_page(root);
+        install_button->do_callback();
+        run_until_done();
+        return wizard->value() != install_page() ? 0 : 1;
+    });
+    ASSERT_EQ(status, 0);
+    // The archive's original, as the record names it, is the archive as it was.
+    std::string kept = run_command("awk -F'\\t' '$1 == \"kept\" && $5 == \"lib/pde.jar\" { print $2 }' " +
+                                   shell_quote(root + "zorvikware-originals/record.txt"));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(read_file(root + "zorvikware-originals/" + kept.substr(0, kept.size() - 1)), archive_before);
+    EXPECT_NE(read_file(root + "lib/pde.jar"), archive_before);
+}
+
 // Enter presses the button that has the focus: Tab from Install, where the
 // focus starts, to Cancel and Enter end the program with status 0 before
 // anything is written; Enter on Install installs.

@@ -122,13 +122,23 @@ sed -n 's/^would write   \(.*\) -> \(.*\)$/\2 \1/p' "$work/list.out" >"$work/des
 [ "$(wc -l <"$work/destinations")" = 156 ] || fail "--list names $(wc -l <"$work/destinations") files to write"
 
 # Every file of the folder is as in the sample or as the payload has it (the
-# class archive as in the sample: no class was committed), and no new file
-# of the install is left.
+# class archive as in the sample: no class was committed), but for the
+# originals the install kept, each as the sample's file that the record of
+# installs names, and no new file of the install is left.
 old_or_new() {
     local folder=$lab/$1 path name
     while IFS= read -r path; do
         path=${path#./}
         case $path in *.zw~*) fail "$1: the install left $path" ;; esac
+        case $path in
+            zorvikware-originals/record.txt) continue ;;
+            zorvikware-originals/*)
+                name=$(awk -F'\t' -v id="${path#zorvikware-originals/}" '$1 == "kept" && $2 == id { print $5 }' \
+                    "$folder/zorvikware-originals/record.txt")
+                [ -n "$name" ] && cmp -s "$folder/$path" "$lab/sample/$name" && continue
+                fail "$1: $path is no original of the sample that the record names"
+                ;;
+        esac
         cmp -s "$folder/$path" "$lab/sample/$path" && continue
         name=$(awk -v p="$path" '$1 == p { print $2; exit }' "$work/destinations")
         [ -n "$name" ] && cmp -s "$folder/$path" "$payload/$name" && continue

@@ -861,3 +861,73 @@ TEST(RootWindows, HeldFoldersCannotBeMovedAway)
     }
     EXPECT_TRUE(MoveFileA((dir / "root/lib").c_str(), (dir / "root/moved").c_str()));
 }
+
+// The lock of a root: a hidden empty file of the folder, held without
+// sharing, so that a second root of the folder finds it taken, and gone as
+// its holder closes. An empty one that a power cut left is taken; a file of
+// that name with something in it is someone's: it stays, and the run goes on
+// without the lock.
+TEST(RootWindows, OneRunAtATimeHoldsTheLock)
+{
+    temp_dir dir;
+    make_tree(dir / "root/");
+    const std::string lock = dir / "root/zorvikware.lock";
+    {
+        opened_root first(dir / "root/"), second(dir / "root/");
+        ASSERT_EQ(root_lock(first), ROOT_OK);
+        EXPECT_TRUE(attributes(lock) != INVALID_FILE_ATTRIBUTES && (attributes(lock) & FILE_ATTRIBUTE_HIDDEN));
+        EXPECT_EQ(root_lock(second), ROOT_BUSY);
+        HANDLE other = CreateFileA(lock.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   NULL, OPEN_EXISTING, 0, NULL);
+        EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+        if (other != INVALID_HANDLE_VALUE)
+            CloseHandle(other);
+        first.close();
+        EXPECT_FALSE(file_exists(lock));
+        EXPECT_EQ(root_lock(second), ROOT_OK);
+    }
+    EXPECT_FALSE(file_exists(lock));
+    write_file(lock, "");
+    {
+        opened_root root(dir / "root/");
+        EXPECT_EQ(root_lock(root), ROOT_OK);
+    }
+    EXPECT_FALSE(file_exists(lock)) << "the lock a power cut left goes with the next run's";
+    write_file(lock, "someone's own notes\n");
+    {
+        opened_root root(dir / "root/");
+        EXPECT_EQ(root_lock(root), ROOT_FAILED);
+    }
+    EXPECT_EQ(read_file(lock), "someone's own notes\n");
+}
+
+// A folder that the root holds in its cache still goes once it is empty.
+TEST(RootWindows, HeldFoldersGoOnceEmpty)
+{
+    temp_dir dir;
+    make_tree(dir / "root/gone/inner/");
+    write_file(dir / "root/gone/inner/file", "x");
+    opened_root root(dir / "root/");
+    struct file_bytes bytes;
+    ASSERT_EQ(root_read_file(root, "gone/inner/file", &bytes), ROOT_OK);
+    free_file_bytes(&bytes);
+    EXPECT_EQ(root_remove_folder(root, "gone/inner/"), ROOT_FAILED);
+    EXPECT_EQ(root_remove_file(root, "gone/inner/file", NULL), ROOT_OK);
+    EXPECT_EQ(root_remove_folder(root, "gone/inner/"), ROOT_OK);
+    EXPECT_EQ(root_remove_folder(root, "gone"), ROOT_OK);
+    EXPECT_FALSE(file_exists(dir / "root/gone"));
+}
+
+// A new file of a one-character name takes its place too: the rename's
+// information is never shorter than its structure, which Wine insists on.
+TEST(RootWindows, OneCharacterNamesTakeTheirPlace)
+{
+    temp_dir dir;
+    make_tree(dir / "root/x/");
+    opened_root root(dir / "root/");
+    struct write_outcome outcome;
+    EXPECT_EQ(root_write_file(root, "x/1", "one\n", 4, 0, NULL, &outcome), ROOT_OK);
+    EXPECT_EQ(root_write_file(root, "x/1", "two\n", 4, 0, NULL, &outcome), ROOT_OK);
+    EXPECT_EQ(read_file(dir / "root/x/1"), "two\n");
+    EXPECT_EQ(names_in(dir / "root/x/"), std::vector<std::string>{"1"});
+}
