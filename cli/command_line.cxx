@@ -4,13 +4,14 @@
 #include <string.h>
 
 #include "arduino/recognise.h"
-#include "install/library_selection.h"
-#include "install/unattended.h"
 #include "base/message.h"
-#include "files/run_log.h"
+#include "base/text.h"
 #include "base/text_out.h"
 #include "base/unicode.h"
 #include "cli/console.h"
+#include "files/run_log.h"
+#include "install/library_selection.h"
+#include "install/unattended.h"
 
 // Windows users write options with "/" and folders with "\".
 #ifdef _WIN32
@@ -55,6 +56,7 @@ static int run_restore(const struct command_line *line, struct run_log *log);
 static int run_help(const struct command_line *line, struct run_log *log);
 static int run_version(const struct command_line *line, struct run_log *log);
 
+// In the order of driver_mode, which the position of the value given is.
 static const char *const driver_choices[] = {"skip", "install", "update", NULL};
 
 static const struct option_row options[] = {
@@ -73,9 +75,9 @@ static const struct option_row options[] = {
      "what they replaced comes back, files changed since stay and are named",
      "a step failed (restoring again finishes the work), or an install that kept no originals was there: what it "
      "added that can be told goes, and what cannot be given back is named", false},
-    {"libraries", "", OPTION_SETTING, "all|none|NAME,...", NULL, "all", NULL, NULL,
+    {"libraries", "", OPTION_SETTING, "all|none|NAME,...", NULL, all_libraries_word, NULL, NULL,
      "the optional libraries to install: all (the default), none, or their names joined by commas", NULL, false},
-    {"driver", "", OPTION_SETTING, "skip|install|update", driver_choices, "skip", NULL, NULL,
+    {"driver", "", OPTION_SETTING, "skip|install|update", driver_choices, driver_choices[DRIVER_SKIP], NULL, NULL,
      "the USB serial driver: skip it (the default), install it as the driver page's Next does, or update "
      "the boards that the system knows; install and update need administrator access",
      NULL, false},
@@ -111,11 +113,6 @@ static const struct {
 static int row_index(const struct option_row *row)
 {
     return (int)(row - options);
-}
-
-static char lower_ascii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
 }
 
 // True when b is the first length characters of a, with any_case letter case aside.
@@ -403,10 +400,22 @@ static int usage_error(void)
     return EXIT_USAGE;
 }
 
-// The --libraries of the line become the library selection.
-static int select_line_libraries(const struct command_line *line)
+// The position in its row's fixed set of the value of option name on the
+// parsed line, else of its default: the one decoding of such a value.
+static int option_choice(const struct command_line *line, const char *name)
 {
-    if (select_libraries(option_value(line, "libraries")) == 0)
+    const struct option_row *row = find_option(name);
+    const char *value = option_value(line, name);
+    for (int k = 0; row && row->choices && row->choices[k]; k++)
+        if (strcmp(row->choices[k], value) == 0)
+            return k;
+    return 0;
+}
+
+// The --libraries of the line as a selection.
+static int line_libraries(const struct command_line *line, struct library_selection *out)
+{
+    if (select_libraries(out, option_value(line, "libraries")) == 0)
         return 0;
     print_text(stderr, "zorvikware: %s The libraries are: %s.\n", failure_message(), all_library_names());
     return -1;
@@ -430,34 +439,36 @@ static unattended_output output_of(const struct command_line *line)
 
 static int run_install(const struct command_line *line, struct run_log *log)
 {
-    if (select_line_libraries(line) < 0)
+    struct library_selection libraries = {};
+    if (line_libraries(line, &libraries) < 0)
         return EXIT_USAGE;
-    const char *driver = option_value(line, "driver");
-    driver_mode mode = strcmp(driver, "install") == 0  ? DRIVER_INSTALL
-                       : strcmp(driver, "update") == 0 ? DRIVER_UPDATE
-                                                       : DRIVER_SKIP;
-    return exit_status(unattended_install(line->folder, mode, output_of(line), log));
+    driver_mode mode = (driver_mode)option_choice(line, "driver");
+    return exit_status(unattended_install(line->folder, &libraries, mode, output_of(line), log));
 }
 
 static int run_list(const struct command_line *line, struct run_log *log)
 {
-    if (select_line_libraries(line) < 0)
+    struct library_selection libraries = {};
+    if (line_libraries(line, &libraries) < 0)
         return EXIT_USAGE;
-    return unattended_list(line->folder, log) < 0 ? EXIT_FAILED : EXIT_DONE;
+    return unattended_list(line->folder, &libraries, log) < 0 ? EXIT_FAILED : EXIT_DONE;
 }
 
 static int run_verify(const struct command_line *line, struct run_log *log)
 {
-    if (select_line_libraries(line) < 0)
+    struct library_selection libraries = {};
+    if (line_libraries(line, &libraries) < 0)
         return EXIT_USAGE;
-    return unattended_verify(line->folder, log) == 0 ? EXIT_DONE : EXIT_FAILED;
+    return unattended_verify(line->folder, &libraries, log) == 0 ? EXIT_DONE : EXIT_FAILED;
 }
 
 // Every optional library is looked for: any of them may have been installed.
 static int run_restore(const struct command_line *line, struct run_log *log)
 {
-    select_libraries("all");
-    return exit_status(unattended_restore(line->folder, option_value(line, "preview") != NULL, output_of(line), log));
+    struct library_selection libraries = {};
+    select_all_libraries(&libraries);
+    return exit_status(unattended_restore(line->folder, &libraries, option_value(line, "preview") != NULL,
+                                          output_of(line), log));
 }
 
 static int run_help(const struct command_line *line, struct run_log *log)

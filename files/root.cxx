@@ -13,6 +13,7 @@
 #include <unistd.h>
 #endif
 
+#include "base/text.h"
 #include "files/file_ops.h"
 
 /* ---- Roots ---- */
@@ -857,11 +858,6 @@ static void fill_random(char *out, int count)
         out[i] = letters[state % (sizeof letters - 1)];
     }
     out[count] = '\0';
-}
-
-static bool is_letter_or_digit(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 // A temporary name of ours; of the name name when it is not NULL.

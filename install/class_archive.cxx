@@ -13,7 +13,8 @@
 #include "base/limits.h"
 #include "base/message.h"
 #include "files/root.h"
-#include "base/unicode.h"
+#include "base/path_join.h"
+#include "base/text.h"
 
 /* ---- The archive as a zip source ---- */
 
@@ -312,11 +313,6 @@ static zip_t *open_archive(struct archive_io *io)
     return archive;
 }
 
-static bool is_letter_or_digit(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
 // Earlier versions let the zip library commit through its own new file,
 // "<archive>.XXXXXX", which a killed run left behind. Such a file is ours
 // when it has that name and is cut short: it begins as an archive (or is
@@ -325,7 +321,7 @@ static bool is_letter_or_digit(char c)
 struct old_leftovers {
     const char *folder;  // the archive's folder below the root, with its "/"
     const char *name;    // the archive's own name
-    char found[8][MAX_PATH_CHARS + 1];
+    char found[8][MAX_PATH_BYTES + 1];
     int count;
 };
 
@@ -346,7 +342,7 @@ static void note_old_leftover(const char *entry, void *data)
 static void remove_old_commit_leftovers(struct root *root, const char *archive)
 {
     const char *slash = strrchr(archive, '/');
-    char folder[MAX_PATH_CHARS + 1];
+    char folder[MAX_PATH_BYTES + 1];
     snprintf(folder, sizeof folder, "%.*s", slash ? (int)(slash - archive) + 1 : 0, archive);
     struct old_leftovers l;
     l.folder = folder;
@@ -446,18 +442,14 @@ static void close_io(struct archive_io *io)
 
 /* ---- Public operations ---- */
 
-int patch_class_archive(struct root *root, int index, const char *member)
+int patch_class_archive(struct root *root, const struct arduino_release *release, int index, const char *member)
 {
     char jar[256];
-    if (required_location("ARDUINO_JAR_FILE", jar) < 0)
+    if (required_location(release, "ARDUINO_JAR_FILE", jar) < 0)
         return -1;
     char path[MAX_PATH_BYTES + 1];
-    int n = snprintf(path, sizeof path, "%s%s", root_path(root), jar);
-    if (n < 0 || (size_t)n >= sizeof path || path_chars(path) > MAX_PATH_CHARS) {
-        set_failure_message("Unable to open file \"%s\": the path is longer than %d characters.", jar,
-                            MAX_PATH_CHARS);
+    if (!join_path(path, sizeof path, "Unable to open file", root_path(root), jar))
         return -1;
-    }
     struct archive_io io;
     memset(&io, 0, sizeof io);
     zip_error_init(&io.error);
@@ -528,10 +520,10 @@ int patch_class_archive(struct root *root, int index, const char *member)
     return 0;
 }
 
-struct zip *open_class_archive(struct root *root)
+struct zip *open_class_archive(struct root *root, const struct arduino_release *release)
 {
     char jar[256];
-    if (required_location("ARDUINO_JAR_FILE", jar) < 0)
+    if (required_location(release, "ARDUINO_JAR_FILE", jar) < 0)
         return NULL;
     int status;
     return open_checked_archive(root_open_stream(root, jar, 0, NULL, &status));

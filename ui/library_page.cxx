@@ -1,116 +1,144 @@
 // The library page: which optional libraries the install takes along.
+#include "ui/library_page.h"
+
 #include <stdio.h>
 #include <string.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
-#include <FL/Fl_Check_Browser.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Round_Button.H>
 
-#include "ui/library_page.h"
 #include "install/library_selection.h"
-#include "install/rules.h"
 #include "payload/catalogue.h"
+#include "ui/library_browser.h"
+#include "ui/pages.h"
 #include "ui/png_image.h"
 #include "ui/wizard.h"
 
-enum { MAX_LIBRARY_NAME = 255, MAX_DESCRIPTION = 1023 };
-
-static const char libraries_prefix[] = "libraries/";
-
-// The last library that library_line found: the install asks for every file
-// of a library in turn, so this answers all but the first question.
-static char cached_name[MAX_LIBRARY_NAME + 1];
-static int cached_line = 0;
-
-// The picture box's current picture, owned here and replaced on every change.
-static png_image *library_picture = NULL;
-static char description_text[MAX_DESCRIPTION + 1];
+/* ---- Local operations ---- */
 
 // The ticks as they stand become the selection that the install reads.
-static void select_ticked_libraries(void)
+static void select_ticked_libraries(struct wizard *w)
 {
-    int count = library_list->nitems();
+    library_browser *list = w->library.list;
+    int count = list->nitems();
     for (int line = 1; line <= count; line++)
-        select_library(library_list->text(line), library_list->checked(line) != 0);
+        select_library(&w->inputs.libraries, list->text(line), list->checked(line) != 0);
 }
 
-void fill_library_list(void)
+// Lists every optional library folder of the catalogue once, unticked. The
+// page's handlers keep the library selection equal to the ticks.
+static void fill_library_list(struct wizard *w)
 {
-    cached_name[0] = '\0';
-    cached_line = 0;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
         char name[MAX_LIBRARY_NAME + 1];
-        if (optional_library_name(payload_names[i], name) > 0 && library_line(name) == 0)
-            library_list->add(name, 0);
+        if (optional_library_name(payload_names[i], name) > 0 && library_line(w, name) == 0)
+            w->library.list->add(name, 0);
     }
-    select_ticked_libraries();
+    select_ticked_libraries(w);
 }
 
-int library_line(const char *name)
+static Fl_Box *make_detail_box(int x, int y, int w, int h)
 {
-    if (cached_line > 0 && strcmp(cached_name, name) == 0)
-        return cached_line;
-    if (!library_list)
+    Fl_Box *box = new Fl_Box(x, y, w, h);
+    box->box(FL_NO_BOX);
+    return box;
+}
+
+/* ---- Public operations ---- */
+
+Fl_Group *build_library_page(struct wizard *w)
+{
+    struct library_page *p = &w->library;
+    Fl_Group *group = new Fl_Group(0, 0, 500, 360);
+    make_header(w, "Libraries to Install", "Choose additional libraries install");
+
+    p->list = new library_browser(16, 100, 200, 180);
+    p->list->when(FL_WHEN_CHANGED);
+    fill_library_list(w);
+    p->list->callback(on_library_list_change, w);
+    p->all = new Fl_Round_Button(36, 74, 70, 16, "All");
+    p->all->callback(on_all_libraries, w);
+    p->none = new Fl_Round_Button(120, 74, 90, 16, "None");
+    p->none->callback(on_no_libraries, w);
+    p->name = make_detail_box(236, 72, 244, 20);
+    p->name->labelsize(16);
+    p->picture = make_detail_box(236, 100, 244, 64);
+    p->spacer = make_detail_box(236, 164, 244, 8);
+    p->description = make_detail_box(236, 172, 244, 120);
+    p->description->align(wrap_align);
+    show_library_details(w, 0);
+    make_bottom_separator();
+    make_nav_button(w, 160, "Back", on_back);
+    make_nav_button(w, 390, "Cancel", on_quit);
+    make_forward_button(w, 260, "Next", on_next);
+
+    group->end();
+    p->group = group;
+    return group;
+}
+
+int library_line(struct wizard *w, const char *name)
+{
+    library_browser *list = w->library.list;
+    if (!list)
         return 0;
-    int count = library_list->nitems();
+    int count = list->nitems();
     for (int line = 1; line <= count; line++) {
-        const char *text = library_list->text(line);
-        if (text && strcmp(text, name) == 0) {
-            snprintf(cached_name, sizeof cached_name, "%s", text);
-            cached_line = line;
+        const char *text = list->text(line);
+        if (text && strcmp(text, name) == 0)
             return line;
-        }
     }
     return 0;
 }
 
-void show_library_details(int index)
+void show_library_details(struct wizard *w, int index)
 {
-    if (!library_list)
+    struct library_page *p = &w->library;
+    if (!p->list)
         return;
-    int count = library_list->nitems();
+    int count = p->list->nitems();
     if (index > count)
         return;
     const char *name = "";
-    if (index >= 0 && index < count && library_list->text(index + 1))
-        name = library_list->text(index + 1);
+    if (index >= 0 && index < count && p->list->text(index + 1))
+        name = p->list->text(index + 1);
 
     int picture_entry = -1, description_entry = -1;
     if (name[0]) {
-        char entry[sizeof libraries_prefix + MAX_LIBRARY_NAME + 4];
-        snprintf(entry, sizeof entry, "%s%s.png", libraries_prefix, name);
+        char entry[sizeof optional_library_prefix + MAX_LIBRARY_NAME + 4];
+        snprintf(entry, sizeof entry, "%s%s.png", optional_library_prefix, name);
         picture_entry = find_payload_entry(entry);
-        snprintf(entry, sizeof entry, "%s%s.txt", libraries_prefix, name);
+        snprintf(entry, sizeof entry, "%s%s.txt", optional_library_prefix, name);
         description_entry = find_payload_entry(entry);
     }
 
-    name_box->label(name);
+    p->name->label(name);
 
     png_image *picture = new png_image(picture_entry);
-    picture_box->image(picture);
-    delete library_picture;
-    library_picture = picture;
+    p->picture->image(picture);
+    delete p->shown_picture;
+    p->shown_picture = picture;
     int height = picture->h();
     // A picture taller than the column leaves the description no room, not a
     // negative height.
     int description_height = height < 170 ? 170 - height : 0;
-    picture_box->resize(236, 100, 244, height);
-    spacer_box->resize(236, 100 + height, 244, 12);
-    description_box->resize(236, 112 + height, 244, description_height);
+    p->picture->resize(236, 100, 244, height);
+    p->spacer->resize(236, 100 + height, 244, 12);
+    p->description->resize(236, 112 + height, 244, description_height);
     // At start-up the page is still being built and nothing is shown yet.
-    if (library_page)
-        library_page->redraw();
+    if (p->group)
+        p->group->redraw();
 
     size_t length = 0;
     if (description_entry >= 0) {
         uint32_t size = payload_sizes[description_entry];
         length = size < (uint32_t)MAX_DESCRIPTION ? size : (size_t)MAX_DESCRIPTION;
-        memcpy(description_text, payload_data[description_entry], length);
+        memcpy(p->description_text, payload_data[description_entry], length);
     }
-    description_text[length] = '\0';
-    description_box->label(description_text);
+    p->description_text[length] = '\0';
+    p->description->label(p->description_text);
 }
 
 /* ---- The list for the keyboard ---- */
@@ -216,28 +244,32 @@ void library_browser::draw()
 
 void on_library_list_change(Fl_Widget *widget, void *data)
 {
-    select_ticked_libraries();
-    int ticked = library_list->nchecked();
-    int total = library_list->nitems();
-    none_button->value(ticked == 0 ? 1 : 0);
-    all_button->value(ticked == total && ticked > 0 ? 1 : 0);
-    show_library_details(library_list->value() - 1);
+    struct wizard *w = (struct wizard *)data;
+    struct library_page *p = &w->library;
+    select_ticked_libraries(w);
+    int ticked = p->list->nchecked();
+    int total = p->list->nitems();
+    p->none->value(ticked == 0 ? 1 : 0);
+    p->all->value(ticked == total && ticked > 0 ? 1 : 0);
+    show_library_details(w, p->list->value() - 1);
 }
 
 void on_all_libraries(Fl_Widget *widget, void *data)
 {
-    if (!all_button->value())
+    struct wizard *w = (struct wizard *)data;
+    if (!w->library.all->value())
         return;
-    none_button->value(0);
-    library_list->check_all();
-    select_ticked_libraries();
+    w->library.none->value(0);
+    w->library.list->check_all();
+    select_ticked_libraries(w);
 }
 
 void on_no_libraries(Fl_Widget *widget, void *data)
 {
-    if (!none_button->value())
+    struct wizard *w = (struct wizard *)data;
+    if (!w->library.none->value())
         return;
-    all_button->value(0);
-    library_list->check_none();
-    select_ticked_libraries();
+    w->library.all->value(0);
+    w->library.list->check_none();
+    select_ticked_libraries(w);
 }

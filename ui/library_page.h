@@ -1,39 +1,35 @@
-// The library page: the optional libraries with their ticks, and the current
-// library's name, picture and description.
+// The library page: the optional libraries with their ticks, which the
+// wizard's install inputs take, and the current library's name, picture and
+// description.
 #ifndef ZW_UI_LIBRARY_PAGE_H
 #define ZW_UI_LIBRARY_PAGE_H
 
-#include <FL/Fl_Check_Browser.H>
-
+class Fl_Box;
+class Fl_Group;
+class Fl_Round_Button;
 class Fl_Widget;
+class library_browser;
+class png_image;
+struct wizard;
 
-// The library list: the toolkit's check browser, which the keyboard reaches
-// too. Tab and the arrow keys give it the focus (framed around the current
-// line, or around the list while no line is current), Up and Down move the
-// current line and Space ticks or unticks it; each change runs the list's
-// callback, as a click does.
-class library_browser : public Fl_Check_Browser {
-public:
-    library_browser(int x, int y, int w, int h);
+enum { MAX_LIBRARY_NAME = 255, MAX_DESCRIPTION = 1023 };
 
-protected:
-    int handle(int event) override;
-    void draw() override;
-
-private:
-    void make_current(void *item);
-    void *first_line(void) const;
-    int line_of(void *item) const;
+struct library_page {
+    Fl_Group *group;
+    library_browser *list;
+    Fl_Round_Button *all, *none;
+    Fl_Box *name, *picture, *spacer, *description;
+    // The picture box's current picture, owned here and replaced on every change.
+    png_image *shown_picture;
+    char description_text[MAX_DESCRIPTION + 1];
 };
 
-// Lists every optional library folder of the catalogue once, unticked. The
-// page's handlers keep the library selection equal to the ticks.
-void fill_library_list(void);
 // Line number (from 1) of the library called name, or 0.
-int library_line(const char *name);
+int library_line(struct wizard *w, const char *name);
 // Shows name, picture and description of the line with zero-based index.
-void show_library_details(int index);
+void show_library_details(struct wizard *w, int index);
 
+// The page's widgets, data the wizard.
 void on_library_list_change(Fl_Widget *widget, void *data);
 void on_all_libraries(Fl_Widget *widget, void *data);
 void on_no_libraries(Fl_Widget *widget, void *data);

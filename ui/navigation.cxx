@@ -8,10 +8,11 @@
 #include <FL/Fl_Window.H>
 #include <FL/Fl_Wizard.H>
 
-#include "ui/driver_page.h"
-#include "ui/install_page.h"
 #include "ui/pages.h"
 #include "ui/wizard.h"
+
+// The wizard whose keys the toolkit's handlers take, which take no data.
+static struct wizard *keyed = NULL;
 
 void on_quit(Fl_Widget *widget, void *data)
 {
@@ -22,25 +23,27 @@ void on_quit(Fl_Widget *widget, void *data)
 // on screen.
 void on_next(Fl_Widget *widget, void *data)
 {
-    if (wizard->value() == welcome_page)
-        Fl::add_timeout(0.02, driver_check, NULL);
-    wizard->next();
+    struct wizard *w = (struct wizard *)data;
+    if (w->pages->value() == w->welcome_page)
+        Fl::add_timeout(0.02, driver_check, w);
+    w->pages->next();
     // The install page's focus starts on Install, so that Space installs as Enter does.
-    if (wizard->value() == install_button->parent())
-        install_button->take_focus();
+    if (w->pages->value() == w->install.group)
+        w->install.install->take_focus();
 }
 
 void on_back(Fl_Widget *widget, void *data)
 {
-    if (wizard->value() == folder_page)
-        Fl::add_timeout(0.02, driver_check, NULL);
-    wizard->prev();
+    struct wizard *w = (struct wizard *)data;
+    if (w->pages->value() == w->folder.group)
+        Fl::add_timeout(0.02, driver_check, w);
+    w->pages->prev();
 }
 
 void on_close_window(Fl_Widget *widget, void *data)
 {
     // Ended now, the Arduino folder would keep half of the files.
-    if (install_running())
+    if (((struct wizard *)data)->install.running)
         return;
     widget->hide();
 }
@@ -55,11 +58,11 @@ static bool is_push_button(Fl_Widget *widget)
 // The push button that has the focus; on any other control (a list, the
 // path choice, a toggle) or with no focus, the page's forward button while
 // it is active, as Enter presses them in the system's dialogs.
-static void press_for_enter(void)
+static void press_for_enter(struct wizard *w)
 {
-    Fl_Widget *page = wizard->value();
+    Fl_Widget *page = w->pages->value();
     Fl_Widget *focus = Fl::focus();
-    Fl_Widget *target = focus && focus->inside(page) && is_push_button(focus) ? focus : forward_button(page);
+    Fl_Widget *target = focus && focus->inside(page) && is_push_button(focus) ? focus : forward_button(w, page);
     if (!target || !target->visible() || !target->active_r())
         return;
     // What the toolkit does when Space releases a button.
@@ -72,10 +75,10 @@ int on_event(int event, Fl_Window *window)
     // Before the focused control and its page see Enter: the toolkit's
     // groups would take it to move the focus down. Not while a menu of the
     // path choice is open, which takes Enter itself.
-    if (event == FL_KEYBOARD && window == wizard_window && !Fl::grab() &&
+    if (event == FL_KEYBOARD && keyed && window == keyed->window && !Fl::grab() &&
         (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) &&
         !Fl::event_state(FL_CTRL | FL_ALT | FL_META)) {
-        press_for_enter();
+        press_for_enter(keyed);
         return 1;
     }
     return Fl::handle_(event, window);
@@ -83,13 +86,13 @@ int on_event(int event, Fl_Window *window)
 
 int on_unhandled_key(int event)
 {
-    if (event != FL_SHORTCUT || Fl::event_state(FL_CTRL | FL_ALT | FL_META))
+    if (!keyed || event != FL_SHORTCUT || Fl::event_state(FL_CTRL | FL_ALT | FL_META))
         return 0;
     if (Fl::event_key() != FL_Tab)
         return 0;
     // The toolkit stops at the end of a page: Tab goes round to its first
     // control, Shift+Tab to its last. With no focus they start there too.
-    Fl_Group *page = (Fl_Group *)wizard->value();
+    Fl_Group *page = (Fl_Group *)keyed->pages->value();
     int count = page ? page->children() : 0;
     bool backwards = Fl::event_state(FL_SHIFT) != 0;
     for (int k = 0; k < count; k++) {
@@ -97,4 +100,11 @@ int on_unhandled_key(int event)
             return 1;
     }
     return 0;
+}
+
+void take_wizard_keys(struct wizard *w)
+{
+    keyed = w;
+    Fl::add_handler(on_unhandled_key);
+    Fl::event_dispatch(on_event);
 }

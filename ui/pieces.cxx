@@ -12,8 +12,6 @@
 #include "ui/pages.h"
 #include "ui/wizard.h"
 
-Fl_Image *corner_picture = NULL;
-
 Fl_Box *make_label(int x, int y, int font, int size, int centred, const char *text)
 {
     fl_font(font, size);
@@ -29,7 +27,7 @@ Fl_Box *make_label(int x, int y, int font, int size, int centred, const char *te
     return box;
 }
 
-void make_header(const char *title, const char *subtitle)
+void make_header(struct wizard *w, const char *title, const char *subtitle)
 {
     Fl_Box *band = new Fl_Box(0, 0, 400, 60);
     band->box(FL_FLAT_BOX);
@@ -38,8 +36,8 @@ void make_header(const char *title, const char *subtitle)
     make_label(16, 32, FL_HELVETICA, 16, 0, subtitle);
     Fl_Box *corner = new Fl_Box(400, 0, 100, 60);
     corner->box(FL_FLAT_BOX);
-    if (corner_picture)
-        corner->image(corner_picture);
+    if (w->corner_picture)
+        corner->image(w->corner_picture);
     Fl_Box *separator = new Fl_Box(0, 60, 500, 2);
     separator->box(FL_THIN_DOWN_BOX);
 }
@@ -50,29 +48,29 @@ void make_bottom_separator(void)
     separator->box(FL_THIN_DOWN_BOX);
 }
 
-Fl_Button *make_nav_button(int x, const char *label)
+Fl_Button *make_nav_button(struct wizard *w, int x, const char *label, void (*cb)(Fl_Widget *, void *))
 {
-    return new Fl_Button(x, 323, 90, 26, label);
-}
-
-// The forward button of each page, by the page's place in the wizard. Not a
-// shortcut: the toolkit would give Enter to it before the focused button.
-static Fl_Button *forward_buttons[6];
-
-Fl_Button *make_forward_button(int x, const char *label)
-{
-    Fl_Button *button = make_nav_button(x, label);
-    int page = wizard ? wizard->find(Fl_Group::current()) : -1;
-    if (page >= 0 && page < (int)(sizeof forward_buttons / sizeof forward_buttons[0]))
-        forward_buttons[page] = button;
+    Fl_Button *button = new Fl_Button(x, 323, 90, 26, label);
+    if (cb)
+        button->callback(cb, w);
     return button;
 }
 
-Fl_Button *forward_button(Fl_Widget *page)
+// Not a shortcut: the toolkit would give Enter to it before the focused button.
+Fl_Button *make_forward_button(struct wizard *w, int x, const char *label, void (*cb)(Fl_Widget *, void *))
 {
-    int at = wizard ? wizard->find(page) : -1;
-    if (at < 0 || at >= (int)(sizeof forward_buttons / sizeof forward_buttons[0]))
+    Fl_Button *button = make_nav_button(w, x, label, cb);
+    int page = w->pages ? w->pages->find(Fl_Group::current()) : -1;
+    if (page >= 0 && page < WIZARD_PAGES)
+        w->forward[page] = button;
+    return button;
+}
+
+Fl_Button *forward_button(struct wizard *w, Fl_Widget *page)
+{
+    int at = w->pages ? w->pages->find(page) : -1;
+    if (at < 0 || at >= WIZARD_PAGES)
         return NULL;
-    Fl_Button *button = forward_buttons[at];
+    Fl_Button *button = w->forward[at];
     return button && button->parent() == page ? button : NULL;
 }

@@ -5,11 +5,12 @@
 
 #include "arduino/recognise.h"
 #include "payload/catalogue.h"
-#include "ui/png_image.h"
 #include "ui/pages.h"
+#include "ui/png_image.h"
 #include "ui/wizard.h"
 
-Fl_Group *build_welcome_page(void)
+// The welcome page: the product, the board, the supported releases.
+Fl_Group *build_welcome_page(struct wizard *w)
 {
     Fl_Group *page = new Fl_Group(0, 0, 500, 360);
 
@@ -37,11 +38,9 @@ Fl_Group *build_welcome_page(void)
     intro->labelfont(FL_HELVETICA);
     intro->labelsize(14);
     intro->align(wrap_align);
-    Fl_Button *back = make_nav_button(160, "Back");
-    back->deactivate();
-    back->callback(on_back);
-    make_forward_button(260, "Next")->callback(on_next);
-    make_nav_button(390, "Cancel")->callback(on_quit);
+    make_nav_button(w, 160, "Back", on_back)->deactivate();
+    make_forward_button(w, 260, "Next", on_next);
+    make_nav_button(w, 390, "Cancel", on_quit);
 
     page->end();
     return page;

@@ -1,80 +1,65 @@
-// The wizard window and the widget handles that start-up stores for the
-// pages' operations.
+// The wizard window: its six pages, each a struct of its widgets (its header
+// ui/*_page.h), the install's inputs that the folder, library and install
+// pages share, and the native handle of the shown window. Every handler of
+// the window gets the wizard as its data.
 #ifndef ZW_UI_WIZARD_H
 #define ZW_UI_WIZARD_H
 
 #include <stdint.h>
 
-class Fl_Box;
+#include "install/install_inputs.h"
+#include "ui/driver_page.h"
+#include "ui/folder_page.h"
+#include "ui/install_page.h"
+#include "ui/library_page.h"
+
 class Fl_Button;
-class Fl_Check_Browser;
-class Fl_Choice;
-class Fl_File_Browser;
 class Fl_Group;
-class Fl_Progress;
-class Fl_Round_Button;
-class Fl_Text_Display;
+class Fl_Image;
 class Fl_Widget;
 class Fl_Window;
 class Fl_Wizard;
-
-extern Fl_Window *wizard_window;
-extern Fl_Wizard *wizard;
-extern Fl_Group *welcome_page;
-extern Fl_Group *folder_page;
-extern Fl_Group *library_page;
-
-// driver page
-extern Fl_Box *status_box;
-extern Fl_Button *driver_back_button;
-extern Fl_Button *driver_cancel_button;
-extern Fl_Button *driver_next_button;
-extern Fl_Button *skip_driver_button;
-extern Fl_Button *update_driver_button;
-
-// folder page
-extern Fl_Choice *path_choice;
-extern Fl_File_Browser *folder_browser;
-extern Fl_Button *folder_next_button;
-
-// library page
-extern Fl_Check_Browser *library_list;
-extern Fl_Round_Button *all_button;
-extern Fl_Round_Button *none_button;
-extern Fl_Box *name_box;
-extern Fl_Box *picture_box;
-extern Fl_Box *spacer_box;
-extern Fl_Box *description_box;
-
-// install page
-extern Fl_Box *status_line;
-extern Fl_Box *message_box;
-extern Fl_Progress *progress_bar;
-extern Fl_Button *install_back_button;
-extern Fl_Button *install_button;
-extern Fl_Button *install_cancel_button;
-// Hidden until a failure: then the advice shows here, in the message box's place.
-extern Fl_Text_Display *advice_display;
-
-// The native handle of the shown window (an HWND on Windows, an X window id
-// elsewhere); the parent of the driver update's dialogs.
-extern uintptr_t main_window_handle;
-
 struct run_log;
 
-// Builds the window with its six pages and every widget; shows nothing. The
-// install appends its lines to log (files/run_log.h) when it is not NULL.
-void build_wizard(struct run_log *log = NULL);
+enum { WIZARD_PAGES = 6 };
+
+struct wizard {
+    Fl_Window *window;
+    // The wizard widget, whose children are the pages in order.
+    Fl_Wizard *pages;
+    Fl_Group *welcome_page;
+    struct driver_page driver;
+    struct folder_page folder;
+    struct library_page library;
+    struct install_page install;
+    Fl_Group *final_page;
+    // The forward button of each page by its place (Next, Install, Done),
+    // which Enter presses where the focus is on no other button.
+    Fl_Button *forward[WIZARD_PAGES];
+    // The corner picture of every header; decoded once, after the welcome page.
+    Fl_Image *corner_picture;
+    // The folder page recognises into it, the library page ticks into it,
+    // the install page installs from it.
+    struct install_inputs inputs;
+    // The native handle of the shown window (an HWND on Windows, an X window
+    // id elsewhere); the parent of the driver update's dialogs.
+    uintptr_t native_handle;
+    // The log that the install appends its lines to (files/run_log.h), or NULL.
+    struct run_log *log;
+};
+
+// Builds the window with its six pages and every widget, the install
+// appending to log when it is not NULL; shows nothing. The wizard lives
+// until the program ends.
+struct wizard *build_wizard(struct run_log *log = NULL);
 // Shows the built window with the command line and stores its native handle.
-void show_wizard(int argc, char **argv);
+void show_wizard(struct wizard *w, int argc, char **argv);
 // The whole window: builds and shows it with the command line (the install
 // appending to log), and runs the toolkit's event loop until it ends; the
 // program's exit status.
 int run_wizard(int argc, char **argv, struct run_log *log);
 
-// A borderless label sized to its text, added to the group being built.
-Fl_Box *make_label(int x, int y, int font, int size, int centred, const char *text);
-
+// The handlers of the navigation row and of the window, data the wizard.
 void on_quit(Fl_Widget *widget, void *data);
 void on_back(Fl_Widget *widget, void *data);
 void on_next(Fl_Widget *widget, void *data);
@@ -88,5 +73,7 @@ int on_unhandled_key(int event);
 // the focused push button, or else the page's forward button while it is
 // active; everything else goes on to the toolkit.
 int on_event(int event, Fl_Window *window);
+// Installs the two above for the keys of w's window (start-up does).
+void take_wizard_keys(struct wizard *w);
 
 #endif

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "arduino/recognise.h"
+#include "install/install_inputs.h"
 #include "install/library_selection.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
@@ -22,14 +23,15 @@ int main(int argc, char **argv)
         return 2;
     }
     struct root *root = NULL;
-    select_all_libraries();
-    if (root_open(argv[2], ROOT_TO_WRITE, &root) != ROOT_OK || !recognise_arduino_folder(root)) {
+    struct install_inputs in = {};
+    select_all_libraries(&in.libraries);
+    if (root_open(argv[2], ROOT_TO_WRITE, &root) != ROOT_OK || !recognise_arduino_folder(root, &in.release)) {
         fprintf(stderr, "bench_flush: %s holds no supported Arduino release\n", argv[2]);
         return 1;
     }
     struct entry_plan plan;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0)
+        if (plan_entry(&in, i, &plan) < 0)
             return 1;
         if (plan.action != ENTRY_WRITTEN)
             continue;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "arduino/recognise.h"
+#include "install/install_inputs.h"
 #include "install/library_selection.h"
 #include "install/originals.h"
 #include "install/rules.h"
@@ -87,18 +88,20 @@ int main(int argc, char **argv)
     tune_process();
     // As the install runs: the folder opened once, its files flushed as it closes.
     struct root *root = NULL;
-    if (root_open(folder, ROOT_TO_WRITE, &root) != ROOT_OK || !recognise_arduino_folder(root)) {
+    struct install_inputs in = {};
+    if (root_open(folder, ROOT_TO_WRITE, &root) != ROOT_OK || !recognise_arduino_folder(root, &in.release)) {
         fprintf(stderr, "bench_install: %s holds no supported Arduino release\n", folder);
         return 1;
     }
-    select_all_libraries();
+    in.root = root;
+    select_all_libraries(&in.libraries);
     // The originals kept before the first entry, as the install does.
-    if (keep_originals(root) < 0) {
+    if (keep_originals(&in) < 0) {
         fprintf(stderr, "bench_install: %s\n", failure_message());
         return 1;
     }
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (install_entry(root, i) < 0) {
+        if (install_entry(&in, i, NULL) < 0) {
             fprintf(stderr, "bench_install: entry %s: %s\n", payload_names[i], failure_message());
             return 1;
         }

@@ -19,11 +19,12 @@ int main(int argc, char **argv)
     // As the folder page does: the folder opened, then recognised.
     struct root *root = NULL;
     root_open(argv[1], ROOT_TO_WRITE, &root);
-    bool recognised = recognise_arduino_folder(root);
+    struct arduino_release release;
+    bool recognised = recognise_arduino_folder(root, &release);
     root_close(root);
-    if (!recognised || strcmp(version_tag(), argv[2]) != 0) {
+    if (!recognised || strcmp(release.tag, argv[2]) != 0) {
         fprintf(stderr, "bench_recognise: %s is not recognised as %s (got \"%s\")\n", argv[1], argv[2],
-                version_tag());
+                release.tag);
         return 1;
     }
     return 0;

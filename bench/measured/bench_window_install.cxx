@@ -20,8 +20,10 @@
 #include "install/library_selection.h"
 #include "payload/catalogue.h"
 #include "program/process_tuning.h"
+#include "ui/library_browser.h"
 #include "ui/wizard.h"
 
+static struct wizard *w = NULL;
 static Fl_Widget *final_page = NULL;
 static bool finished = false;
 
@@ -29,7 +31,7 @@ static bool finished = false;
 // follows returns at once instead of waiting for an event.
 static void watch_for_final_page(void *data)
 {
-    if (!finished && wizard->value() == final_page) {
+    if (!finished && w->pages->value() == final_page) {
         finished = true;
         Fl::add_timeout(0.0, [](void *) {});
     }
@@ -49,29 +51,29 @@ int main(int argc, char **argv)
         return 2;
     }
     tune_process();
-    build_wizard();
+    w = build_wizard();
     char *no_arguments[] = {argv[0], NULL};
-    show_wizard(1, no_arguments);
-    snprintf(arduino_folder, sizeof arduino_folder, "%s", argv[1]);
-    if (!recognise_and_keep_folder(arduino_folder)) {
+    show_wizard(w, 1, no_arguments);
+    snprintf(w->folder.arduino_folder, sizeof w->folder.arduino_folder, "%s", argv[1]);
+    if (!open_install_folder(&w->inputs, w->folder.arduino_folder, ROOT_TO_WRITE)) {
         fprintf(stderr, "bench_window_install: %s holds no supported Arduino release\n", argv[1]);
         return 1;
     }
     // Every library ticked, as the All button ticks them.
-    library_list->check_all();
-    select_all_libraries();
-    Fl_Widget *install_page = install_button->parent();
-    final_page = wizard->child(wizard->children() - 1);
-    wizard->value(install_page);
+    w->library.list->check_all();
+    select_all_libraries(&w->inputs.libraries);
+    Fl_Widget *install_page = w->install.install->parent();
+    final_page = w->pages->child(w->pages->children() - 1);
+    w->pages->value(install_page);
     // The page on screen before the press, as a user sees it.
     for (int i = 0; i < 10; i++)
         Fl::wait(0.01);
     Fl::add_check(watch_for_final_page);
     double start = now();
-    install_button->do_callback();
+    w->install.install->do_callback();
     while (!finished) {
-        if (install_cancel_button->active()) {
-            fprintf(stderr, "bench_window_install: the install failed: %s\n", message_box->label());
+        if (w->install.cancel->active()) {
+            fprintf(stderr, "bench_window_install: the install failed: %s\n", w->install.message->label());
             return 1;
         }
         Fl::wait(1.0);
@@ -81,7 +83,7 @@ int main(int argc, char **argv)
     double pauses = 0.01 + PAYLOAD_COUNT * (1.0 / PAYLOAD_COUNT);
     printf("%.6f\n", now() - start - pauses);
     // The toolkit keeps its display open to the end; closed, it leaks nothing.
-    wizard_window->hide();
+    w->window->hide();
     fl_close_display();
     return 0;
 }

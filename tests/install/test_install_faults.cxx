@@ -32,6 +32,7 @@
 
 #include "arduino/recognise.h"
 #include "fault_support.h"
+#include "install/install_inputs.h"
 #include "install/library_selection.h"
 #include "install/originals.h"
 #include "install/rules.h"
@@ -45,6 +46,9 @@
 
 namespace {
 
+// The install's inputs of the run: the recognised release, every library.
+install_inputs inputs;
+
 /* ---- Runs ---- */
 
 // Exit statuses of a run's child.
@@ -57,12 +61,14 @@ int install_all(const std::string &root)
     struct root *folder;
     if (open_writer_root(root.c_str(), ROOT_TO_WRITE, &folder) < 0)
         return -1;
-    int result = keep_originals(folder);
+    inputs.root = folder;
+    int result = keep_originals(&inputs);
     for (int i = 0; i < PAYLOAD_COUNT && result == 0; i++) {
-        if (install_entry(folder, i) < 0)
+        if (install_entry(&inputs, i, NULL) < 0)
             result = -1;
     }
     root_close(folder);
+    inputs.root = NULL;
     return result;
 }
 
@@ -283,7 +289,7 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
     struct stat shm;
     if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0)
         setenv("TMPDIR", "/dev/shm", 1);
-    select_all_libraries();
+    select_all_libraries(&inputs.libraries);
 
     // The template: a sample 0022 folder installed into once, every installed
     // file then made an older version, some removed, and beside it a folder
@@ -293,7 +299,7 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
     int status = -1;
     run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(root) + " >/dev/null", &status);
     ASSERT_EQ(status, 0);
-    ASSERT_TRUE(recognise_arduino_folder(opened_root(root.c_str())));
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(root.c_str()), &inputs.release));
     make_reinstall_template(root);
     // Some members of the archive differ from ours, so old and new can be told apart.
     ASSERT_EQ(system(("cd " + shell_quote(root + "lib") +
@@ -310,7 +316,7 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
     // when it runs elevated; the files given to another owner above stay his.
     run_command("find " + shell_quote(root) + " -user 0 -exec chown -h 65534:65534 {} +", &status);
     ASSERT_EQ(status, 0);
-    ASSERT_TRUE(recognise_arduino_folder(opened_root(root.c_str())));
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(root.c_str()), &inputs.release));
     reference ref;
     ref.tree_before = tree_of(root);
     ref.members_before = members(root + "lib/pde.jar");

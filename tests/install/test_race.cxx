@@ -31,6 +31,9 @@
 
 namespace {
 
+// Every optional library, as the test selects them.
+library_selection libraries;
+
 const uid_t nobody = 65534;
 
 // Swaps each name with its link, back and forth, until killed. Steadily,
@@ -84,7 +87,7 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the installer runs as root against another user";
-    select_all_libraries();
+    select_all_libraries(&libraries);
     temp_dir dir;
     const std::string root = dir / "root/";
     const std::string outside = dir / "outside/";
@@ -133,7 +136,7 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
             // What a refused run says is not the point here.
             if (!freopen("/dev/null", "w", stderr))
                 return 98;
-            return unattended_install(root.c_str(), DRIVER_SKIP, OUTPUT_QUIET) == RUN_DONE ? 0 : 1;
+            return unattended_install(root.c_str(), &libraries, DRIVER_SKIP, OUTPUT_QUIET) == RUN_DONE ? 0 : 1;
         });
         kill(swapper, SIGKILL);
         waitpid(swapper, nullptr, 0);

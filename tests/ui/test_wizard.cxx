@@ -26,6 +26,7 @@
 #include <FL/x.H>
 
 #include "ui/install_page.h"
+#include "ui/library_browser.h"
 #include "ui/library_page.h"
 #include "key_press.h"
 #include "payload/catalogue.h"
@@ -34,6 +35,9 @@
 #include "test_support.h"
 
 namespace {
+
+// The window that the tests share, built once.
+struct wizard *w;
 
 const Fl_Align wrap = FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
 const Fl_Align left_inside = FL_ALIGN_LEFT | FL_ALIGN_INSIDE;
@@ -177,34 +181,34 @@ protected:
     static void SetUpTestSuite()
     {
         fl_open_display();
-        build_wizard();
+        w = build_wizard();
     }
     void SetUp() override
     {
-        while (wizard->value() != welcome_page)
-            wizard->prev();
+        while (w->pages->value() != w->welcome_page)
+            w->pages->prev();
     }
-    Fl_Group *page(int i) { return (Fl_Group *)wizard->child(i); }
+    Fl_Group *page(int i) { return (Fl_Group *)w->pages->child(i); }
 };
 
 }  // namespace
 
 TEST_F(Wizard, WindowAndPages)
 {
-    EXPECT_EQ(wizard_window->w(), 500);
-    EXPECT_EQ(wizard_window->h(), 360);
-    EXPECT_STREQ(wizard_window->label(), "Zorvikware 0.99 Installer");
-    EXPECT_EQ(wizard_window->resizable(), nullptr);
-    ASSERT_EQ(wizard_window->children(), 1);
-    EXPECT_EQ(wizard_window->child(0), wizard);
-    EXPECT_EQ(wizard->x(), 0);
-    EXPECT_EQ(wizard->y(), 0);
-    EXPECT_EQ(wizard->w(), 500);
-    EXPECT_EQ(wizard->h(), 360);
-    EXPECT_EQ(wizard->box(), FL_THIN_UP_BOX);
-    ASSERT_EQ(wizard->children(), 6);
+    EXPECT_EQ(w->window->w(), 500);
+    EXPECT_EQ(w->window->h(), 360);
+    EXPECT_STREQ(w->window->label(), "Zorvikware 0.99 Installer");
+    EXPECT_EQ(w->window->resizable(), nullptr);
+    ASSERT_EQ(w->window->children(), 1);
+    EXPECT_EQ(w->window->child(0), w->pages);
+    EXPECT_EQ(w->pages->x(), 0);
+    EXPECT_EQ(w->pages->y(), 0);
+    EXPECT_EQ(w->pages->w(), 500);
+    EXPECT_EQ(w->pages->h(), 360);
+    EXPECT_EQ(w->pages->box(), FL_THIN_UP_BOX);
+    ASSERT_EQ(w->pages->children(), 6);
     for (int i = 0; i < 6; i++) {
-        Fl_Widget *p = wizard->child(i);
+        Fl_Widget *p = w->pages->child(i);
         SCOPED_TRACE(i);
         EXPECT_TRUE(typeid(*p) == typeid(Fl_Group));
         EXPECT_EQ(p->x(), 0);
@@ -213,10 +217,10 @@ TEST_F(Wizard, WindowAndPages)
         EXPECT_EQ(p->h(), 360);
         EXPECT_EQ(p->box(), FL_NO_BOX);
     }
-    EXPECT_EQ(page(0), welcome_page);
-    EXPECT_EQ(page(2), folder_page);
-    EXPECT_EQ(page(3), library_page);
-    EXPECT_EQ(wizard->value(), welcome_page);
+    EXPECT_EQ(page(0), w->welcome_page);
+    EXPECT_EQ(page(2), w->folder.group);
+    EXPECT_EQ(page(3), w->library.group);
+    EXPECT_EQ(w->pages->value(), w->welcome_page);
 }
 
 TEST_F(Wizard, WelcomePage)
@@ -266,12 +270,12 @@ TEST_F(Wizard, DriverPage)
                                 skip,
                                 update,
                             });
-    EXPECT_EQ(page(1)->child(5), status_box);
-    EXPECT_EQ(page(1)->child(7), driver_back_button);
-    EXPECT_EQ(page(1)->child(8), driver_cancel_button);
-    EXPECT_EQ(page(1)->child(9), driver_next_button);
-    EXPECT_EQ(page(1)->child(10), skip_driver_button);
-    EXPECT_EQ(page(1)->child(11), update_driver_button);
+    EXPECT_EQ(page(1)->child(5), w->driver.status);
+    EXPECT_EQ(page(1)->child(7), w->driver.back);
+    EXPECT_EQ(page(1)->child(8), w->driver.cancel);
+    EXPECT_EQ(page(1)->child(9), w->driver.next);
+    EXPECT_EQ(page(1)->child(10), w->driver.skip);
+    EXPECT_EQ(page(1)->child(11), w->driver.update);
     EXPECT_EQ(page(1)->child(3)->image(), page(2)->child(3)->image()) << "one corner picture for all";
 }
 
@@ -291,11 +295,11 @@ TEST_F(Wizard, FolderPage)
                                 button(390, "Cancel", ACTIVE, on_quit),
                                 next,
                             });
-    EXPECT_EQ(folder_browser->type(), FL_HOLD_BROWSER);
-    EXPECT_EQ(folder_browser->filetype(), Fl_File_Browser::DIRECTORIES);
-    EXPECT_EQ(page(2)->child(5), path_choice);
-    EXPECT_EQ(page(2)->child(6), folder_browser);
-    EXPECT_EQ(page(2)->child(10), folder_next_button);
+    EXPECT_EQ(w->folder.browser->type(), FL_HOLD_BROWSER);
+    EXPECT_EQ(w->folder.browser->filetype(), Fl_File_Browser::DIRECTORIES);
+    EXPECT_EQ(page(2)->child(5), w->folder.path_choice);
+    EXPECT_EQ(page(2)->child(6), w->folder.browser);
+    EXPECT_EQ(page(2)->child(10), w->folder.next);
 }
 
 TEST_F(Wizard, LibraryPage)
@@ -337,16 +341,16 @@ TEST_F(Wizard, LibraryPage)
                            FL_NO_BOX, FL_HELVETICA, 14, i == 2 ? wrap : (Fl_Align)FL_ALIGN_CENTER, ACTIVE,
                            DEFAULT, nullptr});
     check_page(p, rows + tail);
-    EXPECT_EQ(library_list->when(), FL_WHEN_CHANGED);
-    EXPECT_EQ(all_button->type(), FL_TOGGLE_BUTTON);
-    EXPECT_EQ(none_button->type(), FL_TOGGLE_BUTTON);
-    EXPECT_EQ(all_button->value(), 0);
-    EXPECT_EQ(none_button->value(), 0);
-    EXPECT_EQ(p->child(5), library_list);
-    EXPECT_EQ(p->child(8), name_box);
-    EXPECT_EQ(p->child(9), picture_box);
-    EXPECT_EQ(p->child(10), spacer_box);
-    EXPECT_EQ(p->child(11), description_box);
+    EXPECT_EQ(w->library.list->when(), FL_WHEN_CHANGED);
+    EXPECT_EQ(w->library.all->type(), FL_TOGGLE_BUTTON);
+    EXPECT_EQ(w->library.none->type(), FL_TOGGLE_BUTTON);
+    EXPECT_EQ(w->library.all->value(), 0);
+    EXPECT_EQ(w->library.none->value(), 0);
+    EXPECT_EQ(p->child(5), w->library.list);
+    EXPECT_EQ(p->child(8), w->library.name);
+    EXPECT_EQ(p->child(9), w->library.picture);
+    EXPECT_EQ(p->child(10), w->library.spacer);
+    EXPECT_EQ(p->child(11), w->library.description);
 }
 
 TEST_F(Wizard, InstallPage)
@@ -372,17 +376,17 @@ TEST_F(Wizard, InstallPage)
                                 button(390, "Cancel", ACTIVE, on_quit),
                                 advice,
                             });
-    EXPECT_EQ(advice_display->textfont(), FL_HELVETICA);
-    EXPECT_EQ(advice_display->textsize(), 12);
-    EXPECT_EQ(progress_bar->minimum(), 0.0f);
-    EXPECT_EQ(progress_bar->maximum(), (float)PAYLOAD_COUNT);
-    EXPECT_EQ(progress_bar->value(), 0.0f);
-    EXPECT_EQ(page(4)->child(6), status_line);
-    EXPECT_EQ(page(4)->child(8), message_box);
-    EXPECT_EQ(page(4)->child(9), install_back_button);
-    EXPECT_EQ(page(4)->child(10), install_button);
-    EXPECT_EQ(page(4)->child(11), install_cancel_button);
-    EXPECT_EQ(page(4)->child(12), advice_display);
+    EXPECT_EQ(w->install.advice->textfont(), FL_HELVETICA);
+    EXPECT_EQ(w->install.advice->textsize(), 12);
+    EXPECT_EQ(w->install.progress->minimum(), 0.0f);
+    EXPECT_EQ(w->install.progress->maximum(), (float)PAYLOAD_COUNT);
+    EXPECT_EQ(w->install.progress->value(), 0.0f);
+    EXPECT_EQ(page(4)->child(6), w->install.status_line);
+    EXPECT_EQ(page(4)->child(8), w->install.message);
+    EXPECT_EQ(page(4)->child(9), w->install.back);
+    EXPECT_EQ(page(4)->child(10), w->install.install);
+    EXPECT_EQ(page(4)->child(11), w->install.cancel);
+    EXPECT_EQ(page(4)->child(12), w->install.advice);
 }
 
 TEST_F(Wizard, FinalPage)
@@ -400,15 +404,15 @@ TEST_F(Wizard, FinalPage)
 TEST_F(Wizard, NextAndBackStepOnePageAtATime)
 {
     for (int i = 0; i < 6; i++) {
-        EXPECT_EQ(wizard->value(), page(i));
-        on_next(nullptr, nullptr);
+        EXPECT_EQ(w->pages->value(), page(i));
+        on_next(nullptr, w);
     }
-    EXPECT_EQ(wizard->value(), page(5)) << "Next does nothing on the last page";
+    EXPECT_EQ(w->pages->value(), page(5)) << "Next does nothing on the last page";
     for (int i = 5; i >= 0; i--) {
-        EXPECT_EQ(wizard->value(), page(i));
-        on_back(nullptr, nullptr);
+        EXPECT_EQ(w->pages->value(), page(i));
+        on_back(nullptr, w);
     }
-    EXPECT_EQ(wizard->value(), page(0)) << "Back does nothing on the first page";
+    EXPECT_EQ(w->pages->value(), page(0)) << "Back does nothing on the first page";
 }
 
 TEST_F(Wizard, CancelAndDoneEndTheProcessWithStatusZero)
@@ -437,11 +441,11 @@ TEST_F(Wizard, ClosingTheWindowOrEscEndsTheEventLoopWithZero)
             fl_open_display(XOpenDisplay(nullptr));
             char arg0[] = "zorvikware";
             char *argv[] = {arg0, nullptr};
-            show_wizard(1, argv);
-            if (main_window_handle == 0)
+            show_wizard(w, 1, argv);
+            if (w->native_handle == 0)
                 return 4;
-            Fl::add_timeout(0.05, escape ? [](void *) { press_key(wizard_window, FL_Escape); }
-                                         : [](void *) { wizard_window->do_callback(); });
+            Fl::add_timeout(0.05, escape ? [](void *) { press_key(w->window, FL_Escape); }
+                                         : [](void *) { w->window->do_callback(); });
             return Fl::run();
         });
         EXPECT_EQ(status, 0);
@@ -451,26 +455,26 @@ TEST_F(Wizard, ClosingTheWindowOrEscEndsTheEventLoopWithZero)
 // What has the keyboard focus, by label or by role.
 std::string focus_name(void)
 {
-    Fl_Widget *w = Fl::focus();
-    if (!w)
+    Fl_Widget *focused = Fl::focus();
+    if (!focused)
         return "none";
-    if (w == path_choice)
+    if (focused == w->folder.path_choice)
         return "path choice";
-    if (w == folder_browser)
+    if (focused == w->folder.browser)
         return "folder list";
-    if (w == library_list)
+    if (focused == w->library.list)
         return "library list";
-    return w->label() ? w->label() : "?";
+    return focused->label() ? focused->label() : "?";
 }
 
 TEST_F(Wizard, TabAndShiftTabGoRoundTheControlsOfEachPage)
 {
     // The driver page in its install state, the folder page on a release.
-    for (Fl_Widget *w : {(Fl_Widget *)driver_back_button, (Fl_Widget *)driver_cancel_button,
-                         (Fl_Widget *)driver_next_button, (Fl_Widget *)skip_driver_button,
-                         (Fl_Widget *)folder_next_button})
-        w->activate();
-    skip_driver_button->show();
+    for (Fl_Widget *control : {(Fl_Widget *)w->driver.back, (Fl_Widget *)w->driver.cancel,
+                               (Fl_Widget *)w->driver.next, (Fl_Widget *)w->driver.skip,
+                               (Fl_Widget *)w->folder.next})
+        control->activate();
+    w->driver.skip->show();
     const struct {
         int page;
         std::vector<std::string> order;
@@ -484,21 +488,21 @@ TEST_F(Wizard, TabAndShiftTabGoRoundTheControlsOfEachPage)
     };
     for (const auto &p : pages) {
         SCOPED_TRACE("page " + std::to_string(p.page + 1));
-        wizard->value(page(p.page));
+        w->pages->value(page(p.page));
         size_t n = p.order.size();
         for (int shift : {0, (int)FL_SHIFT}) {
             // From no focus (as after a page change) twice round.
             Fl::focus(nullptr);
             for (size_t k = 0; k < 2 * n + 1; k++) {
-                press_key(wizard_window, FL_Tab, shift);
+                press_key(w->window, FL_Tab, shift);
                 EXPECT_EQ(focus_name(), p.order[shift ? n - 1 - k % n : k % n]) << (shift ? "Shift+Tab " : "Tab ") << k;
             }
         }
     }
-    for (Fl_Widget *w : {(Fl_Widget *)driver_back_button, (Fl_Widget *)driver_cancel_button,
-                         (Fl_Widget *)driver_next_button, (Fl_Widget *)skip_driver_button})
-        w->deactivate();
-    skip_driver_button->hide();
+    for (Fl_Widget *control : {(Fl_Widget *)w->driver.back, (Fl_Widget *)w->driver.cancel,
+                               (Fl_Widget *)w->driver.next, (Fl_Widget *)w->driver.skip})
+        control->deactivate();
+    w->driver.skip->hide();
 }
 
 // Enter presses the push button that has the focus, active or not the
@@ -514,15 +518,15 @@ TEST_F(Wizard, EnterPressesTheFocusedButtonOrElseTheForwardButton)
     } pages[] = {
         {0, "Next", {}},
         {1, "Next", {}},
-        {2, "Next", {path_choice, folder_browser}},
-        {3, "Next", {library_list, all_button, none_button}},
+        {2, "Next", {w->folder.path_choice, w->folder.browser}},
+        {3, "Next", {w->library.list, w->library.all, w->library.none}},
         {4, "Install", {}},
         {5, "Done", {}},
     };
-    skip_driver_button->show();
+    w->driver.skip->show();
     for (const auto &p : pages) {
         SCOPED_TRACE("page " + std::to_string(p.page + 1));
-        wizard->value(page(p.page));
+        w->pages->value(page(p.page));
         std::vector<Fl_Button *> buttons, push_buttons;
         std::vector<std::pair<Fl_Callback *, bool>> saved;
         Fl_Button *forward = nullptr;
@@ -532,7 +536,7 @@ TEST_F(Wizard, EnterPressesTheFocusedButtonOrElseTheForwardButton)
                 continue;
             buttons.push_back(b);
             saved.push_back({b->callback(), b->active() != 0});
-            b->callback([](Fl_Widget *w, void *) { pressed = w; });
+            b->callback([](Fl_Widget *widget, void *) { pressed = widget; });
             b->activate();
             if (typeid(*b) != typeid(Fl_Button) || !b->visible())
                 continue;
@@ -553,21 +557,21 @@ TEST_F(Wizard, EnterPressesTheFocusedButtonOrElseTheForwardButton)
                     continue;
                 ASSERT_TRUE(b->take_focus()) << b->label();
                 pressed = nullptr;
-                EXPECT_EQ(press_key(wizard_window, FL_Enter), 1) << b->label();
+                EXPECT_EQ(press_key(w->window, FL_Enter), 1) << b->label();
                 EXPECT_EQ(pressed, b) << "focus on " << b->label();
             }
             std::vector<Fl_Widget *> focus = p.others;
             focus.push_back(nullptr);
-            for (Fl_Widget *w : focus) {
+            for (Fl_Widget *control : focus) {
                 // As Tab leaves it (the library list takes the focus only from a key).
-                Fl::focus(w);
+                Fl::focus(control);
                 std::string name = focus_name();
                 pressed = nullptr;
-                press_key(wizard_window, FL_Enter);
+                press_key(w->window, FL_Enter);
                 EXPECT_EQ(pressed, active ? forward : nullptr) << "focus on " << name;
                 // The keypad's Enter is Enter too.
                 pressed = nullptr;
-                press_key(wizard_window, FL_KP_Enter);
+                press_key(w->window, FL_KP_Enter);
                 EXPECT_EQ(pressed, active ? forward : nullptr) << "keypad Enter, focus on " << name;
             }
         }
@@ -579,15 +583,15 @@ TEST_F(Wizard, EnterPressesTheFocusedButtonOrElseTheForwardButton)
                 buttons[i]->deactivate();
         }
     }
-    skip_driver_button->hide();
+    w->driver.skip->hide();
     Fl::focus(nullptr);
 }
 
 TEST_F(Wizard, InstallPageStartsWithTheFocusOnInstall)
 {
-    wizard->value(page(3));
+    w->pages->value(page(3));
     page(3)->child(13)->take_focus();  // Back, as a click on it leaves it
-    on_next(nullptr, nullptr);
-    EXPECT_EQ(wizard->value(), page(4));
-    EXPECT_EQ(Fl::focus(), install_button);
+    on_next(nullptr, w);
+    EXPECT_EQ(w->pages->value(), page(4));
+    EXPECT_EQ(Fl::focus(), w->install.install);
 }
