@@ -325,11 +325,29 @@ static int real_lock_folder(fs_handle folder, fs_handle *lock)
 /* ---- Public operations ---- */
 
 const struct file_ops real_file_ops = {
-    real_open_root,   real_real_path,        real_open_beneath, real_open_at,      real_stat_at,
-    real_stat_handle, real_read_link_at,     real_make_folder_at, real_rename_at,  real_exchange_at,
-    real_remove_at,   real_remove_folder_at, real_may_write_at, real_list_at,      real_read,
-    real_write,       real_set_size,         real_sync,         real_set_mode,     real_set_owner,
-    real_close,       real_sync_all,         real_lock_folder,
+    .open_root = real_open_root,
+    .real_path = real_real_path,
+    .open_beneath = real_open_beneath,
+    .open_at = real_open_at,
+    .stat_at = real_stat_at,
+    .stat_handle = real_stat_handle,
+    .read_link_at = real_read_link_at,
+    .make_folder_at = real_make_folder_at,
+    .rename_at = real_rename_at,
+    .exchange_at = real_exchange_at,
+    .remove_at = real_remove_at,
+    .remove_folder_at = real_remove_folder_at,
+    .may_write_at = real_may_write_at,
+    .list_at = real_list_at,
+    .read = real_read,
+    .write = real_write,
+    .set_size = real_set_size,
+    .sync = real_sync,
+    .set_mode = real_set_mode,
+    .set_owner = real_set_owner,
+    .close = real_close,
+    .sync_all = real_sync_all,
+    .lock_folder = real_lock_folder,
 };
 
 struct file_ops file_ops = real_file_ops;

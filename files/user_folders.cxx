@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "base/limits.h"
+
 static const char system_mount_table[] = "/proc/self/mounts";
 static char mount_table[4096] = "/proc/self/mounts";
 
@@ -126,7 +128,7 @@ int for_each_drive(void (*add)(const char *root, void *data), void *data)
         return 0;
     // Mount points already given, so that a folder mounted twice appears once.
     enum { MAX_MOUNTS = 256 };
-    static char seen[MAX_MOUNTS][260];
+    static char seen[MAX_MOUNTS][MAX_PATH_BYTES + 1];
     int count = 0;
     char line[4096];
     while (fgets(line, sizeof line, file)) {
@@ -137,7 +139,7 @@ int for_each_drive(void (*add)(const char *root, void *data), void *data)
         if (!type || point[0] != '/' || is_pseudo_file_system(type))
             continue;
         unescape_mount_point(point);
-        char root[260];
+        char root[MAX_PATH_BYTES + 1];
         size_t length = strlen(point);
         int n = point[length - 1] == '/' ? snprintf(root, sizeof root, "%s", point)
                                          : snprintf(root, sizeof root, "%s/", point);
