@@ -1,13 +1,9 @@
-// The two folders of the folder page and the path operations it uses; no
-// toolkit here, so the install logic can read the Arduino folder anywhere.
+// The path operations of the folder page, without the toolkit.
 #include <string.h>
 
 #include "arduino/folder_paths.h"
 #include "files/user_folders.h"
 #include "base/unicode.h"
-
-char browsed_folder[MAX_PATH_BYTES + 1] = "";
-char arduino_folder[MAX_PATH_BYTES + 1] = "";
 
 #if defined(_WIN32)
 static const char top_folder[] = "C:/";

@@ -7,12 +7,6 @@
 
 #include "base/limits.h"
 
-// Both folders hold at most MAX_PATH_CHARS characters, as the system counts them.
-// The folder whose sub-folders the browser lists: empty (all drives) or ending in "/".
-extern char browsed_folder[MAX_PATH_BYTES + 1];
-// The folder that recognition tests and the install writes into.
-extern char arduino_folder[MAX_PATH_BYTES + 1];
-
 // The user's documents folder with "/" separators and a trailing "/", or the
 // top of the file system when there is none.
 const char *default_arduino_folder(void);
