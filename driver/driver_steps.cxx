@@ -1,6 +1,8 @@
 #include "driver/driver_steps.h"
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "driver/driver_update.h"
 #include "driver/inf.h"
@@ -98,4 +100,11 @@ const char *update_driver(struct driver_state *state, uintptr_t parent_window, b
     int count = update_installed_infs(&state->infs, parent_window, restart);
     snprintf(text, sizeof text, "USB Serial driver is installed.\n\n%d devices updated", count);
     return text;
+}
+
+void forget_driver_state(struct driver_state *state)
+{
+    for (int i = 0; i < state->infs.count; i++)
+        free(state->infs.entry[i].path);
+    memset(state, 0, sizeof *state);
 }

@@ -72,5 +72,8 @@ driver_decision check_driver(struct driver_state *state);
 int install_driver(struct driver_state *state, uintptr_t parent_window, bool *restart);
 // Updates the devices of the installed driver; the text that tells how many.
 const char *update_driver(struct driver_state *state, uintptr_t parent_window, bool *restart);
+// Frees what the steps kept in state and makes it all zeros again, as at the
+// start of a run (the INF copies stay in the temporary folder).
+void forget_driver_state(struct driver_state *state);
 
 #endif

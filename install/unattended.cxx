@@ -165,11 +165,9 @@ static bool locked(struct root *root, const struct teller *t)
 // What the driver page's Next (install) or Update Driver does, with the
 // page's own texts, on the driver check's decision; *restart is set when
 // Windows asks for a restart.
-static int driver_step(driver_mode driver, const struct teller *t, bool *restart)
+static int take_driver_step(struct driver_state *state, driver_mode driver, const struct teller *t, bool *restart)
 {
-    // The run's own; the window's driver page keeps another.
-    struct driver_state state = {};
-    switch (check_driver(&state)) {
+    switch (check_driver(state)) {
     case DRIVER_BY_SYSTEM:
         tell(t, stdout, "%s\n", driver_system_command_text);
         return 0;
@@ -177,14 +175,14 @@ static int driver_step(driver_mode driver, const struct teller *t, bool *restart
         tell(t, stderr, "%s\n", driver_signed_only_command_text);
         return -1;
     case DRIVER_UNPREPARED:
-        tell(t, stderr, "%s\n", state.unprepared_text);
+        tell(t, stderr, "%s\n", state->unprepared_text);
         return -1;
     case DRIVER_INSTALLED:
     case DRIVER_MISSING:
         break;
     }
     if (driver == DRIVER_INSTALL) {
-        if (state.installed) {
+        if (state->installed) {
             tell(t, stdout, "%s\n", driver_installed_text);
             return 0;
         }
@@ -194,14 +192,14 @@ static int driver_step(driver_mode driver, const struct teller *t, bool *restart
         }
         // No window parents the system's dialogs, and no dialog asks for the
         // restart: the exit status tells it.
-        if (install_driver(&state, 0, restart) < 0) {
+        if (install_driver(state, 0, restart) < 0) {
             tell(t, stderr, "%s\n", failure_message());
             return -1;
         }
         tell(t, stdout, "%s\n", driver_installed_text);
         return 0;
     }
-    if (!state.installed) {
+    if (!state->installed) {
         tell(t, stderr, "The USB Serial driver is not installed, so there is nothing to update: "
                         "--driver install installs it.\n");
         return -1;
@@ -211,8 +209,17 @@ static int driver_step(driver_mode driver, const struct teller *t, bool *restart
                         "as administrator.\n");
         return -1;
     }
-    tell(t, stdout, "%s\n", update_driver(&state, 0, restart));
+    tell(t, stdout, "%s\n", update_driver(state, 0, restart));
     return 0;
+}
+
+static int driver_step(driver_mode driver, const struct teller *t, bool *restart)
+{
+    // The run's own; the window's driver page keeps another.
+    struct driver_state state = {};
+    int done = take_driver_step(&state, driver, t, restart);
+    forget_driver_state(&state);
+    return done;
 }
 
 // Goes through the catalogue in install order, shows each entry as output
