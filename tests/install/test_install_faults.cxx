@@ -11,7 +11,9 @@
 // ZW_ALL_FAULTS=1 tries every N; ZW_FAULT_SAMPLE=<count> sets the sample
 // (default 40 evenly spread calls, half of them on the class archive, and
 // every call of the board list merge, of the last archive commit and of the
-// final flush).
+// final flush). ZW_FAULT_NO_EXCHANGE=1 runs it on a system that swaps no two
+// names in one step, so that the archive's commits keep the version before
+// through a second name (a hard link) instead.
 #include <ctype.h>
 #include <errno.h>
 #include <signal.h>
@@ -179,10 +181,22 @@ int counted_rename_at(fs_handle folder, const char *from, const char *to, bool r
                          [&] { return real_file_ops.rename_at(folder, from, to, replace); });
 }
 
+bool no_exchange = false;
+
 int counted_exchange_at(fs_handle folder, const char *a, const char *b)
 {
-    return fault_or_call("exchange_at " + name_of(folder) + "/" + a,
-                         [&] { return real_file_ops.exchange_at(folder, a, b); });
+    return fault_or_call("exchange_at " + name_of(folder) + "/" + a, [&] {
+        if (!no_exchange)
+            return real_file_ops.exchange_at(folder, a, b);
+        errno = ENOSYS;
+        return -1;
+    });
+}
+
+int counted_link_at(fs_handle folder, const char *from, const char *to)
+{
+    return fault_or_call("link_at " + name_of(folder) + "/" + from,
+                         [&] { return real_file_ops.link_at(folder, from, to); });
 }
 
 int counted_remove_at(fs_handle folder, const char *name)
@@ -224,6 +238,13 @@ long counted_write(fs_handle file, const void *bytes, size_t size)
     return fault == FAIL_AFTER ? real_file_ops.write(file, bytes, size / 2) : 0;
 }
 
+long counted_write_at(fs_handle file, uint64_t offset, const void *bytes, size_t size)
+{
+    if (!faulted("write_at " + name_of(file)))
+        return real_file_ops.write_at(file, offset, bytes, size);
+    return fault == FAIL_AFTER ? real_file_ops.write_at(file, offset, bytes, size / 2) : 0;
+}
+
 int counted_set_size(fs_handle file, uint64_t size)
 {
     return fault_or_call("set_size " + name_of(file), [&] { return real_file_ops.set_size(file, size); });
@@ -263,11 +284,11 @@ int counted_sync_all(fs_handle folder)
 }
 
 const struct file_ops counted_file_ops = {
-    counted_open_root,   counted_real_path,        counted_open_beneath,   counted_open_at,   counted_stat_at,
-    counted_stat_handle, counted_read_link_at,     counted_make_folder_at, counted_rename_at, counted_exchange_at,
-    counted_remove_at,   counted_remove_folder_at, counted_may_write_at,   counted_list_at,   counted_read,
-    counted_write,       counted_set_size,         counted_sync,           counted_set_mode,  counted_set_owner,
-    counted_close,       counted_sync_all,
+    counted_open_root,   counted_real_path,    counted_open_beneath,     counted_open_at,      counted_stat_at,
+    counted_stat_handle, counted_read_link_at, counted_make_folder_at,   counted_rename_at,    counted_exchange_at,
+    counted_link_at,     counted_remove_at,    counted_remove_folder_at, counted_may_write_at, counted_list_at,
+    counted_read,        counted_write,        counted_write_at,         counted_set_size,     counted_sync,
+    counted_set_mode,    counted_set_owner,    counted_close,            counted_sync_all,
 };
 
 /* ---- Runs ---- */
@@ -631,6 +652,8 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
     if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0)
         setenv("TMPDIR", "/dev/shm", 1);
     select_all_libraries();
+    const char *no_swap = getenv("ZW_FAULT_NO_EXCHANGE");
+    no_exchange = no_swap && strcmp(no_swap, "1") == 0;
 
     // The template: a sample 0022 folder installed into once, every installed
     // file then made an older version, some removed, and beside it a folder
