@@ -5,16 +5,22 @@
 #include <string.h>
 
 #include <zlib.h>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 #include "arduino/recognise.h"
 #include "arduino/zip_records.h"
 
 /* ---- The archive's bytes ---- */
 
-// The archive's file is read through a window of its bytes: the consistency
-// check reads every member's local header, one after the other. The window
-// holds the longest local header there is (30 bytes and two of 65535).
-enum { WINDOW_SIZE = 256 * 1024 };
+// The archive's file is read through a window of its bytes, which holds the
+// longest local header there is (30 bytes and two of 65535). The
+// consistency check reads every member's local header, one after the
+// other: each on its own (HEADER_READ bytes, or more where it is longer),
+// since they lie thousands of bytes apart; a member's data is read in
+// windows.
+enum { WINDOW_SIZE = 256 * 1024, HEADER_READ = 512 };
 
 struct archive_source {
     FILE *stream;                // NULL: the archive is in memory
@@ -25,9 +31,10 @@ struct archive_source {
     size_t window_length;
 };
 
-// The length bytes at offset (length at most WINDOW_SIZE); NULL when the
-// file holds fewer there, or does not read.
-static const unsigned char *view(struct archive_source *s, uint64_t offset, size_t length)
+// The length bytes at offset (length at most WINDOW_SIZE), read from there
+// on in a read of read bytes at most where the window does not hold them;
+// NULL when the file holds fewer there, or does not read.
+static const unsigned char *view(struct archive_source *s, uint64_t offset, size_t length, size_t read)
 {
     if (offset > s->size || length > s->size - offset || length > WINDOW_SIZE)
         return NULL;
@@ -35,11 +42,19 @@ static const unsigned char *view(struct archive_source *s, uint64_t offset, size
         return s->bytes + offset;
     if (offset >= s->window_start && offset + length <= s->window_start + s->window_length)
         return s->window + (offset - s->window_start);
-    size_t want = s->size - offset < WINDOW_SIZE ? (size_t)(s->size - offset) : (size_t)WINDOW_SIZE;
+    size_t want = read < length ? length : read < WINDOW_SIZE ? read : (size_t)WINDOW_SIZE;
+    if (want > s->size - offset)
+        want = (size_t)(s->size - offset);
     s->window_length = 0;
+#if defined(_WIN32)
     if (offset > (uint64_t)LONG_MAX || fseek(s->stream, (long)offset, SEEK_SET) != 0)
         return NULL;
     size_t got = fread(s->window, 1, want, s->stream);
+#else
+    // One call, at the offset, past the C library's buffer.
+    ssize_t n = pread(fileno(s->stream), s->window, want, (off_t)offset);
+    size_t got = n > 0 ? (size_t)n : 0;
+#endif
     s->window_start = offset;
     s->window_length = got;
     return got >= length ? s->window : NULL;
@@ -90,7 +105,7 @@ static bool check_archive(struct checked_archive *a)
     if (s->size == 0)
         return false;
     size_t tail_size = s->size < ZIP_END_SEARCH ? (size_t)s->size : (size_t)ZIP_END_SEARCH;
-    const unsigned char *tail = view(s, s->size - tail_size, tail_size);
+    const unsigned char *tail = view(s, s->size - tail_size, tail_size, tail_size);
     struct zip_end end;
     if (!tail || !zip_find_end(tail, tail_size, s->size, &end))
         return false;
@@ -118,9 +133,9 @@ static bool check_archive(struct checked_archive *a)
         qsort(order, end.entries, sizeof *order, by_local_offset);
     for (unsigned i = 0; good && i < end.entries; i++) {
         struct member *m = order[i];
-        const unsigned char *header = view(s, m->central.local, ZIP_LOCAL_HEADER);
+        const unsigned char *header = view(s, m->central.local, ZIP_LOCAL_HEADER, HEADER_READ);
         size_t length = header ? ZIP_LOCAL_HEADER + zip_get16(header + 26) + zip_get16(header + 28) : 0;
-        header = header ? view(s, m->central.local, length) : NULL;
+        header = header ? view(s, m->central.local, length, HEADER_READ) : NULL;
         good = header && zip_local_agrees(header, length, &m->central) == length &&
                (uint64_t)m->central.local + length + m->central.compressed <= end.directory;
         m->data = (uint64_t)m->central.local + length;
@@ -158,7 +173,7 @@ static bool member_checksum(struct checked_archive *a, const struct member *m, c
     bool good = true, ended = c->method == 0;
     while (good && read < c->compressed && !(ended && c->method == 8)) {
         size_t piece = c->compressed - read < WINDOW_SIZE ? (size_t)(c->compressed - read) : (size_t)WINDOW_SIZE;
-        const unsigned char *in = view(&a->source, m->data + read, piece);
+        const unsigned char *in = view(&a->source, m->data + read, piece, WINDOW_SIZE);
         if (!in) {
             good = false;
             break;

@@ -491,6 +491,7 @@ static int commit_own(struct archive_io *io, int index, const char *member, cons
     if (how.layout == ZIP_COMPACTED && !last)
         how.later = members_after(index, &how.later_count);
     how.now = (long long)time(NULL);
+    how.made_here = io->ours;
     struct zip_commit_result result;
     int made = commit_member(&archive, member, payload_data[index], payload_sizes[index], &how, &run.compressor,
                              &result);

@@ -56,7 +56,9 @@ static size_t descriptor_length(const unsigned char *in, size_t data_end, size_t
 // Reads every record of the archive: ZIP_COMMIT_DONE, ZIP_COMMIT_NOT_OURS on
 // anything out of place (a record that disagrees with its central record,
 // lies beyond the directory or overlaps another), or ZIP_COMMIT_NO_MEMORY.
-static int parse(const unsigned char *in, size_t size, struct parsed *p)
+// Where only the central records are wanted (records, not whole), the local
+// records are neither read nor measured nor ordered.
+static int parse(const unsigned char *in, size_t size, bool whole, struct parsed *p)
 {
     memset(p, 0, sizeof *p);
     size_t tail = size < ZIP_END_SEARCH ? size : (size_t)ZIP_END_SEARCH;
@@ -69,28 +71,29 @@ static int parse(const unsigned char *in, size_t size, struct parsed *p)
         return ZIP_COMMIT_NO_MEMORY;
     }
     size_t directory = p->end.directory, at = directory;
-    for (unsigned i = 0; i < p->end.entries; i++) {
+    bool good = true;
+    for (unsigned i = 0; good && i < p->end.entries; i++) {
         struct entry *e = &p->entries[i];
         p->by_local[i] = e;
-        if (!zip_read_central(in + at, (size_t)p->end.at - at, &e->central) || e->central.local >= directory)
+        good = zip_read_central(in + at, (size_t)p->end.at - at, &e->central) && e->central.local < directory;
+        if (!good)
             break;
         e->record = at;
         e->local = e->central.local;
+        at += e->central.length;
+        if (!whole)
+            continue;
         size_t header = zip_local_agrees(in + e->local, directory - e->local, &e->central);
         size_t data_end = e->local + header + e->central.compressed;
-        if (header == 0 || data_end > directory)
-            break;
         size_t descriptor = 0;
-        if (zip_get16(in + e->local + 6) & ZIP_FLAG_DESCRIPTOR) {
+        if (header != 0 && data_end <= directory && (zip_get16(in + e->local + 6) & ZIP_FLAG_DESCRIPTOR))
             descriptor = descriptor_length(in, data_end, directory, &e->central);
-            if (descriptor == 0)
-                break;
-        }
+        good = header != 0 && data_end <= directory &&
+               (descriptor != 0 || !(zip_get16(in + e->local + 6) & ZIP_FLAG_DESCRIPTOR));
         e->extent = data_end + descriptor - e->local;
-        at += e->central.length;
     }
-    bool good = at == p->end.at;
-    if (good) {
+    good = good && at == p->end.at;
+    if (good && whole) {
         qsort(p->by_local, p->end.entries, sizeof *p->by_local, by_local_offset);
         for (unsigned i = 1; i < p->end.entries && good; i++)
             good = p->by_local[i]->local >= p->by_local[i - 1]->local + p->by_local[i - 1]->extent;
@@ -248,8 +251,10 @@ int commit_member(struct zip_buffer *archive, const char *member, const unsigned
     if (!reserve(archive, most))
         return ZIP_COMMIT_NO_MEMORY;
     unsigned char *o = archive->bytes;
+    bool compact = how->layout == ZIP_COMPACTED;
+    // An archive that this writer made is read again only where its records move.
     struct parsed p;
-    int parsed = parse(o, archive->size, &p);
+    int parsed = parse(o, archive->size, compact || !how->made_here, &p);
     if (parsed != ZIP_COMMIT_DONE)
         return parsed;
     unsigned count = p.end.entries;
@@ -264,7 +269,6 @@ int commit_member(struct zip_buffer *archive, const char *member, const unsigned
         free_parsed(&p);
         return ZIP_COMMIT_NOT_OURS;
     }
-    bool compact = how->layout == ZIP_COMPACTED;
     size_t directory = p.end.directory;
     size_t tail = archive->size - directory;  // central directory and end record
     size_t moved = 0;                          // the later members' records, set aside
@@ -378,7 +382,7 @@ int commit_member(struct zip_buffer *archive, const char *member, const unsigned
 long zip_unnamed_bytes(const unsigned char *bytes, size_t size)
 {
     struct parsed p;
-    if (parse(bytes, size, &p) != ZIP_COMMIT_DONE)
+    if (parse(bytes, size, true, &p) != ZIP_COMMIT_DONE)
         return -1;
     size_t first = p.end.entries > 0 ? p.by_local[0]->local : p.end.directory;
     size_t named = 0;

@@ -40,6 +40,9 @@ struct zip_commit {
     const char *const *later;
     size_t later_count;
     long long now;  // the local time stamped on the member, seconds since 1970
+    // The archive is a version that this writer made (and nobody changed
+    // since): appended to, its local records are not checked again.
+    bool made_here;
 };
 
 struct zip_commit_result {

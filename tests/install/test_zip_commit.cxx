@@ -42,10 +42,12 @@ struct compressor_of {
     ~compressor_of() { end_compressor(&c); }
 };
 
+// made_here: the archive is a version that the writer made.
 int put(buffer_of &archive, compressor_of &compressor, const std::string &name, const std::string &bytes,
-        zip_layout layout, zip_commit_result *result, const std::vector<const char *> &later = {})
+        zip_layout layout, zip_commit_result *result, const std::vector<const char *> &later = {},
+        bool made_here = false)
 {
-    zip_commit how = {layout, later.data(), later.size(), 1700000000LL};
+    zip_commit how = {layout, later.data(), later.size(), 1700000000LL, made_here};
     return commit_member(&archive.b, name.c_str(), (const unsigned char *)bytes.data(), bytes.size(), &how,
                          &compressor.c, result);
 }
@@ -202,7 +204,8 @@ TEST(ZipCommit, AppendsOnArchivesOfOtherToolsAndTheLastCommitCompacts)
                                  return m.first == step.name;
                              }) != now.end();
             zip_commit_result result;
-            ASSERT_EQ(put(archive, compressor, step.name, step.bytes, ZIP_APPENDED, &result), ZIP_COMMIT_DONE);
+            ASSERT_EQ(put(archive, compressor, step.name, step.bytes, ZIP_APPENDED, &result, {}, &step != &steps[0]),
+                      ZIP_COMMIT_DONE);
             replace_in(now, step.name, step.bytes);
             EXPECT_EQ(result.replaced, was_there);
             EXPECT_EQ(judge(dir, archive.text(), now), "");
