@@ -5,6 +5,7 @@
 
 #include "arduino/zip_rules.h"
 #include "payload/catalogue.h"
+#include "payload/in_use.h"
 #include "payload/root.h"
 
 /* ---- State ---- */
@@ -16,6 +17,16 @@ static char supported_text[256];
 static struct root *recognised = NULL;
 
 static const char criteria_suffix[] = "/WINDOWS/directory_criteria.txt";
+
+// The first file that the last recognition could not read because another
+// program holds it, by its name below the folder and its full path.
+static struct {
+    bool met;
+    char folder[MAX_PATH_BYTES + 1];
+    char name[RULES_BUFFER_SIZE];
+    char path[2 * RULES_BUFFER_SIZE];
+} in_use;
+static char in_use_message[MAX_PATH_BYTES + RULES_BUFFER_SIZE + 512];
 
 // Longest folder text and longest joined path a rules line is tested with.
 enum { MAX_RULES_FOLDER = 731, MAX_RULES_PATH = 770 };
@@ -78,6 +89,18 @@ static void rules_name(char *buffer, const char *folder, const char *arg, size_t
     buffer[take] = '\0';
 }
 
+// Notes name, which did not open, when another program held it.
+static void note_in_use(const struct rules_folder *f, const char *name)
+{
+    const char *path = root_in_use();
+    if (!path || in_use.met)
+        return;
+    in_use.met = true;
+    snprintf(in_use.folder, sizeof in_use.folder, "%s", root_path(f->root));
+    snprintf(in_use.name, sizeof in_use.name, "%s", name);
+    snprintf(in_use.path, sizeof in_use.path, "%s", path);
+}
+
 // Paths are read as the system reads them: a link in the folder is followed
 // wherever it leads (a copy of the release's files elsewhere, say), but
 // nothing that is not a regular file is ever opened.
@@ -94,6 +117,8 @@ static struct checked_archive *archive_of(struct rules_folder *f, const char *na
     f->archive_tried = true;
     int status;
     f->archive = open_checked_archive(root_open_stream(f->root, name, rules_look, NULL, &status));
+    if (!f->archive)
+        note_in_use(f, name);
     return f->archive;
 }
 
@@ -163,7 +188,10 @@ static bool line_passes(char *buffer, struct rules_folder *f, const char *line, 
     // A regular file: a folder does not count, nor anything that could block the page.
     if (starts_with(line, length, "file:", &k)) {
         rules_name(buffer, f->folder, line + k, length - k);
-        return root_file_opens(f->root, buffer, rules_look);
+        if (root_file_opens(f->root, buffer, rules_look))
+            return true;
+        note_in_use(f, buffer);
+        return false;
     }
     if (starts_with(line, length, "zipfile:", &k)) {
         rules_name(buffer, f->folder, line + k, length - k);
@@ -201,6 +229,7 @@ bool check_release_rules(struct root *root, int index)
 
 bool recognise_arduino_folder(struct root *root)
 {
+    in_use.met = false;
     for (int i = 0; root && i < PAYLOAD_COUNT; i++) {
         const char *match = strstr(payload_names[i], criteria_suffix);
         if (!match || !check_release_rules(root, i))
@@ -211,6 +240,7 @@ bool recognise_arduino_folder(struct root *root)
         memcpy(tag_text, payload_names[i], (size_t)length);
         tag_text[length] = '\0';
         tag_length = length;
+        in_use.met = false;
         return true;
     }
     tag_text[0] = '\0';
@@ -230,6 +260,18 @@ bool recognise_and_keep_folder(const char *folder)
     else
         root_close(root);
     return found;
+}
+
+const char *recognition_in_use_message(void)
+{
+    if (!in_use.met)
+        return NULL;
+    char sentence[400];
+    in_use_sentence(in_use.path, sentence, sizeof sentence);
+    snprintf(in_use_message, sizeof in_use_message,
+             "Unable to open file \"%s\" in \"%s\" to recognise its Arduino release. %s", in_use.name,
+             in_use.folder, sentence);
+    return in_use_message;
 }
 
 struct root *recognised_folder(void)

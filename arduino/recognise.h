@@ -15,6 +15,11 @@ bool recognise_arduino_folder(struct root *root);
 // Applies the rules file at payload entry index to the opened folder; no
 // other effect.
 bool check_release_rules(struct root *root, int index);
+// After recognise_arduino_folder found no release because a file that the
+// rules read was held by another program: "Unable to open file ... to
+// recognise its Arduino release." and the sentence that it is in use (the
+// first such file); NULL when it met none.
+const char *recognition_in_use_message(void);
 // Opens folder and recognises its release, as the folder page does on every
 // change of the Arduino folder; when a release is recognised, that very
 // folder stays open, to write into, as the recognised folder, and the one

@@ -100,7 +100,8 @@ void driver_check(void *data)
 
 void on_install_driver(Fl_Widget *widget, void *data)
 {
-    if (install_driver(main_window_handle) < 0) {
+    // The system asks the user for a restart itself, where it needs one.
+    if (install_driver(main_window_handle, NULL) < 0) {
         // Copied: the message buffer changes with the next failure.
         status_box->copy_label(failure_message());
         return;
@@ -117,5 +118,5 @@ void on_skip_driver(Fl_Widget *widget, void *data)
 
 void on_update_driver(Fl_Widget *widget, void *data)
 {
-    status_box->copy_label(update_driver(main_window_handle));
+    status_box->copy_label(update_driver(main_window_handle, NULL));
 }

@@ -78,20 +78,20 @@ const char *driver_unprepared_text(void)
     return unwritten_inf_copies() > 0 ? unprepared_text : NULL;
 }
 
-int install_driver(uintptr_t parent_window)
+int install_driver(uintptr_t parent_window, bool *restart)
 {
     driver_parent_window = parent_window;
-    if (install_driver_infs() < 0)
+    if (install_driver_infs(restart) < 0)
         return -1;
     driver_installed = 1;
     return 0;
 }
 
-const char *update_driver(uintptr_t parent_window)
+const char *update_driver(uintptr_t parent_window, bool *restart)
 {
     static char text[64];
     driver_parent_window = parent_window;
-    int count = update_installed_infs();
+    int count = update_installed_infs(restart);
     snprintf(text, sizeof text, "USB Serial driver is installed.\n\n%d devices updated", count);
     return text;
 }

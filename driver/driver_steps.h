@@ -46,8 +46,10 @@ const char *driver_unprepared_text(void);
 // Copies the INF copies not yet installed into the system store and updates
 // their devices, with parent_window (a native window handle, or 0) as the
 // parent of the system's dialogs; 0, or -1 and the install failure text.
-int install_driver(uintptr_t parent_window);
+// *restart is set when the system asks for a restart to finish; without
+// restart (NULL) the system asks the user itself.
+int install_driver(uintptr_t parent_window, bool *restart);
 // Updates the devices of the installed driver; the text that tells how many.
-const char *update_driver(uintptr_t parent_window);
+const char *update_driver(uintptr_t parent_window, bool *restart);
 
 #endif

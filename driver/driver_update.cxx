@@ -24,6 +24,12 @@ static bool read_id_list(device_list list, const device_entry *device, device_pr
     return type == PROPERTY_MULTI_STRING;
 }
 
+// update_devices_for_id as an INF's hardware IDs are handed on, data the restart flag.
+static int update_for_id(const char *inf_path, const char *hardware_id, void *restart)
+{
+    return update_devices_for_id(inf_path, hardware_id, (bool *)restart);
+}
+
 /* ---- Public operations ---- */
 
 int mark_for_reinstall(device_list list, const device_entry *device)
@@ -39,10 +45,10 @@ int mark_for_reinstall(device_list list, const device_entry *device)
     return driver_platform.write_config_flags(list, device, flags) ? 1 : 0;
 }
 
-int update_devices_for_id(const char *inf_path, const char *hardware_id)
+int update_devices_for_id(const char *inf_path, const char *hardware_id, bool *restart)
 {
     static char ids[ID_LIST_SIZE + 2];
-    int count = driver_platform.update_driver(driver_parent_window, hardware_id, inf_path) ? 1 : 0;
+    int count = driver_platform.update_driver(driver_parent_window, hardware_id, inf_path, restart) ? 1 : 0;
     device_list list = driver_platform.all_devices();
     if (!list)
         return count;
@@ -58,7 +64,7 @@ int update_devices_for_id(const char *inf_path, const char *hardware_id)
     return count;
 }
 
-int install_driver_infs(void)
+int install_driver_infs(bool *restart)
 {
     for (int i = 0; i < driver_infs.count; i++) {
         struct driver_inf &inf = driver_infs.entry[i];
@@ -79,16 +85,16 @@ int install_driver_infs(void)
             return -1;
         }
         inf.installed = 1;
-        for_each_hardware_id(inf.path, update_devices_for_id);
+        for_each_hardware_id(inf.path, update_for_id, restart);
     }
     return 0;
 }
 
-int update_installed_infs(void)
+int update_installed_infs(bool *restart)
 {
     int count = 0;
     for (int i = 0; i < driver_infs.count; i++)
         if (driver_infs.entry[i].installed)
-            count += for_each_hardware_id(driver_infs.entry[i].path, update_devices_for_id);
+            count += for_each_hardware_id(driver_infs.entry[i].path, update_for_id, restart);
     return count;
 }

@@ -22,13 +22,15 @@ enum {
 extern uintptr_t driver_parent_window;
 
 // Copies every INF copy not yet marked installed into the system store and
-// updates its devices; 0, or -1 with the install failure text.
-int install_driver_infs(void);
+// updates its devices; 0, or -1 with the install failure text. *restart (as
+// the platform's update_driver takes it) is set when the system asks for a
+// restart to finish.
+int install_driver_infs(bool *restart);
 // Updates the devices of every INF copy marked installed; the update count.
-int update_installed_infs(void);
+int update_installed_infs(bool *restart);
 // The plug-and-play update for the ID (1 when it succeeded) plus every known,
 // detached device holding the ID that is marked for reinstall.
-int update_devices_for_id(const char *inf_path, const char *hardware_id);
+int update_devices_for_id(const char *inf_path, const char *hardware_id, bool *restart);
 // Sets the reinstall flag of a detached device; 1 when it was marked, else 0.
 int mark_for_reinstall(device_list list, const device_entry *device);
 

@@ -158,7 +158,7 @@ int count_infs_needing_install(void)
     return needing;
 }
 
-int for_each_hardware_id(const char *path, hardware_id_consumer consumer)
+int for_each_hardware_id(const char *path, hardware_id_consumer consumer, void *data)
 {
     static const char prefix[] = "DriverInstall,";
     const size_t prefix_len = sizeof prefix - 1;
@@ -172,7 +172,7 @@ int for_each_hardware_id(const char *path, hardware_id_consumer consumer)
     while (more) {
         if (driver_platform.line_text(&line, handle, "DeviceList", text, sizeof text) &&
             strncmp(text, prefix, prefix_len) == 0 && text[prefix_len] != '\0')
-            sum += consumer(path, text + prefix_len);
+            sum += consumer(path, text + prefix_len, data);
         more = driver_platform.next_line(&line);
     }
     driver_platform.close_inf(handle);

@@ -38,9 +38,9 @@ bool inf_is_installed(const char *path);
 // Sets every entry's installed mark; returns how many are not installed.
 int count_infs_needing_install(void);
 
-typedef int (*hardware_id_consumer)(const char *inf_path, const char *hardware_id);
-// Hands each hardware ID of the INF's [DeviceList] to consumer; the sum of
-// its results, 0 when the INF cannot be opened.
-int for_each_hardware_id(const char *path, hardware_id_consumer consumer);
+typedef int (*hardware_id_consumer)(const char *inf_path, const char *hardware_id, void *data);
+// Hands each hardware ID of the INF's [DeviceList] to consumer with data; the
+// sum of its results, 0 when the INF cannot be opened.
+int for_each_hardware_id(const char *path, hardware_id_consumer consumer, void *data);
 
 #endif

@@ -71,8 +71,10 @@ struct driver_platform {
     size_t (*error_text)(unsigned long code, char *out, size_t size);
 
     // Updates the driver of the attached devices with the hardware ID from
-    // the INF; parent is the native window for the system's dialogs.
-    bool (*update_driver)(uintptr_t parent, const char *hardware_id, const char *inf_path);
+    // the INF; parent is the native window for the system's dialogs. When
+    // the system needs a restart to finish, it sets *restart (and leaves it
+    // as it was otherwise); without restart (NULL) it asks the user itself.
+    bool (*update_driver)(uintptr_t parent, const char *hardware_id, const char *inf_path, bool *restart);
     // Every device the system knows, attached or not.
     device_list (*all_devices)(void);
     bool (*device_at)(device_list list, unsigned index, device_entry *device);

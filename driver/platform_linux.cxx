@@ -433,10 +433,11 @@ static std::vector<usb_interface> *list_interfaces(void)
     return list;
 }
 
-// Linux binds drivers itself; the update succeeds when an interface with the
-// ID in one of its lists (compared as the device update compares them) is
-// present and served by the kernel's CDC-ACM driver.
-static bool linux_update_driver(uintptr_t parent, const char *hardware_id, const char *inf_path)
+// Linux binds drivers itself, and never needs a restart for it; the update
+// succeeds when an interface with the ID in one of its lists (compared as the
+// device update compares them) is present and served by the kernel's CDC-ACM
+// driver.
+static bool linux_update_driver(uintptr_t parent, const char *hardware_id, const char *inf_path, bool *restart)
 {
     std::vector<usb_interface> *list = list_interfaces();
     if (!list)

@@ -219,11 +219,16 @@ static size_t win_error_text(unsigned long code, char *out, size_t size)
 
 /* ---- Devices ---- */
 
-static bool win_update_driver(uintptr_t parent, const char *hardware_id, const char *inf_path)
+static bool win_update_driver(uintptr_t parent, const char *hardware_id, const char *inf_path, bool *restart)
 {
     wide_text id(hardware_id), path(inf_path);
-    return id.ok && path.ok &&
-           UpdateDriverForPlugAndPlayDevicesW((HWND)parent, id.text, path.text, 0, NULL) != FALSE;
+    BOOL reboot = FALSE;
+    bool updated = id.ok && path.ok &&
+                   UpdateDriverForPlugAndPlayDevicesW((HWND)parent, id.text, path.text, 0,
+                                                      restart ? &reboot : NULL) != FALSE;
+    if (updated && restart && reboot)
+        *restart = true;
+    return updated;
 }
 
 static device_list win_all_devices(void)

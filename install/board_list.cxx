@@ -111,6 +111,56 @@ static int replace_board_list(struct root *root, const char *name, const char *s
 
 /* ---- Public operations ---- */
 
+int merged_board_list(const unsigned char *old, size_t old_size, int index, unsigned char **out, size_t *out_size)
+{
+    size_t list_size = payload_sizes[index];
+    // One byte more than the contents: a line end may be needed between the
+    // kept text and the list.
+    unsigned char *new_text = (unsigned char *)malloc(old_size + list_size + 1);
+    if (!new_text)
+        return report_allocation(old_size + list_size);
+    size_t size = keep_other_lines(old, old_size, new_text);
+    // Without it the first line of the list would be glued to the last kept line.
+    if (size > 0 && new_text[size - 1] != '\n' && new_text[size - 1] != '\r')
+        new_text[size++] = '\n';
+    if (list_size > 0)
+        memcpy(new_text + size, payload_data[index], list_size);
+    *out = new_text;
+    *out_size = size + list_size;
+    return 0;
+}
+
+int board_list_without_zorvik(const unsigned char *text, size_t size, unsigned char **out, size_t *out_size)
+{
+    unsigned char *kept = (unsigned char *)malloc(size + 1);
+    if (!kept)
+        return report_allocation(size);
+    *out_size = keep_other_lines(text, size, kept);
+    *out = kept;
+    return 0;
+}
+
+bool has_zorvik_line(const unsigned char *text, size_t size)
+{
+    struct line_scan scan = {};
+    scan_lines(&scan, text, size);
+    return scan.found;
+}
+
+bool board_list_has_zorvik_line(struct root *root, const char *name)
+{
+    int status;
+    FILE *list = root_open_stream(root, name, 0, NULL, &status);
+    if (!list)
+        return false;
+    struct line_scan scan = {};
+    unsigned char piece[16 * 1024];
+    for (size_t got; !scan.found && (got = fread(piece, 1, sizeof piece, list)) > 0;)
+        scan_lines(&scan, piece, got);
+    fclose(list);
+    return scan.found;
+}
+
 int merge_board_list(struct root *root, int index)
 {
     char subdir[256];
@@ -157,21 +207,12 @@ int merge_board_list(struct root *root, int index)
         return -1;
     }
 
-    size_t list_size = payload_sizes[index];
-    // One byte more than the contents: a line end may be needed between the
-    // kept text and the list.
-    unsigned char *new_text = (unsigned char *)malloc(old.size + list_size + 1);
-    if (!new_text) {
+    unsigned char *new_text;
+    size_t size;
+    if (merged_board_list(old.bytes, old.size, index, &new_text, &size) < 0) {
         free_file_bytes(&old);
-        return report_allocation(old.size + list_size);
+        return -1;
     }
-    size_t size = keep_other_lines(old.bytes, old.size, new_text);
-    // Without it the first line of the list would be glued to the last kept line.
-    if (size > 0 && new_text[size - 1] != '\n' && new_text[size - 1] != '\r')
-        new_text[size++] = '\n';
-    if (list_size > 0)
-        memcpy(new_text + size, payload_data[index], list_size);
-    size += list_size;
     int result = replace_board_list(root, name, subdir, new_text, size, &old.state);
     free(new_text);
     free_file_bytes(&old);

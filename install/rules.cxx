@@ -9,6 +9,7 @@
 #include "install/class_archive.h"
 #include "install/library_selection.h"
 #include "payload/catalogue.h"
+#include "payload/in_use.h"
 #include "payload/message.h"
 #include "payload/root.h"
 #include "payload/unicode.h"
@@ -113,11 +114,11 @@ static int remove_obsolete_core(struct root *root, const char *cores, const char
         return -1;
     }
     // Nothing to do unless a file there opens for reading, through a link
-    // wherever it leads (a folder and a FIFO do not); a link goes itself,
-    // never what it leads to.
+    // wherever it leads (a folder and a FIFO do not), or another program
+    // holds it so that it does not; a link goes itself, never what it leads to.
     char name[MAX_PATH_CHARS + 1];
     snprintf(name, sizeof name, "%s%s", cores, rest);
-    if (!root_file_opens(root, name, LOOK_OUTSIDE))
+    if (!root_file_opens(root, name, LOOK_OUTSIDE) && !root_in_use())
         return 0;
     int removed = root_remove_file(root, name, NULL);
     if (removed == ROOT_OUTSIDE) {
@@ -296,19 +297,28 @@ int install_entry(struct root *root, int index)
     antivirus_hint = plan.antivirus;
     if (planned < 0)
         return -1;
+    int done = 0;
     switch (plan.action) {
     case ENTRY_SKIPPED:
-        return 0;
+        break;
     case ENTRY_WRITTEN:
-        return write_payload_entry(root, plan.subdir, plan.relpath, index);
+        done = write_payload_entry(root, plan.subdir, plan.relpath, index);
+        break;
     case ENTRY_PATCHED:
-        return patch_class_archive(root, index, plan.relpath);
+        done = patch_class_archive(root, index, plan.relpath);
+        break;
     case ENTRY_MERGED:
-        return merge_board_list(root, index);
+        done = merge_board_list(root, index);
+        break;
     case ENTRY_REMOVED:
-        return remove_obsolete_core(root, plan.subdir, plan.relpath);
+        done = remove_obsolete_core(root, plan.subdir, plan.relpath);
+        break;
     }
-    return 0;
+    // The step's message names the file; when another program held it, one
+    // more sentence says so.
+    if (done < 0)
+        add_in_use_sentence();
+    return done;
 }
 
 int check_install_paths(struct root *root)
@@ -356,4 +366,21 @@ int check_install_destinations(struct root *root)
             return -1;
     }
     return 0;
+}
+
+bool entry_is_ours_alone(int index)
+{
+    if (index < 0 || index >= PAYLOAD_COUNT)
+        return false;
+    const char *name = payload_names[index];
+    if (is_tool(name) || starts_with(name, "cores/") || starts_with(name, "examples/"))
+        return true;
+    char library[256];
+    if (optional_library_name(name, library) > 0)
+        return true;
+    // A release's library of ours goes by our name; the release's own do not.
+    const char *slash = strchr(name, '/');
+    if (name[0] >= '0' && name[0] <= '9' && slash && starts_with(slash + 1, "libraries/Zorvik"))
+        return true;
+    return ends_with(name, ".java");
 }

@@ -45,6 +45,12 @@ int check_install_paths(struct root *root);
 // link); otherwise -1 and the message of the step that would meet it.
 int check_install_destinations(struct root *root);
 
+// True for an entry of a kind that no Arduino release has a file of: a tool,
+// a core, a Zorvik example, a file of an optional library or of a release's
+// library of ours (named Zorvik...), or an editor source.
+// Its bytes at its place tell that an install of ours put it there.
+bool entry_is_ours_alone(int index);
+
 // The library that a file of an optional library ("libraries/{Name}/...")
 // belongs to, copied into name; its length, or 0 for any other entry, an
 // empty name or one longer than 255 characters.

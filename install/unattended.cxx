@@ -1,5 +1,6 @@
 #include "install/unattended.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -9,59 +10,64 @@
 #include "install/advice.h"
 #include "install/board_list.h"
 #include "install/class_archive.h"
+#include "install/entry_lines.h"
+#include "install/originals.h"
+#include "install/restore.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
 #include "payload/limits.h"
 #include "payload/message.h"
 #include "payload/root.h"
+#include "payload/run_log.h"
 #include "payload/text_out.h"
 
 /* ---- Local operations ---- */
 
-// How many entries each action takes, by entry_action.
-struct entry_counts {
-    int of[ENTRY_REMOVED + 1];
+// Where a run's lines go: the console as output says, the log all of them.
+struct teller {
+    unattended_output output;
+    struct run_log *log;
 };
 
-// What the install did with entries, or what it would do with them.
-enum tense { DONE, WOULD };
-
-static void print_counts(FILE *out, const struct entry_counts *counts, tense tense)
+static void vtell(const struct teller *t, FILE *stream, bool on_console, const char *format, va_list args)
 {
-    print_text(out, "%d %s, %d patched, %d merged, %d skipped", counts->of[ENTRY_WRITTEN],
-               tense == WOULD ? "would be written" : "written", counts->of[ENTRY_PATCHED], counts->of[ENTRY_MERGED],
-               counts->of[ENTRY_SKIPPED]);
-    if (counts->of[ENTRY_REMOVED] > 0)
-        print_text(out, ", %d removed", counts->of[ENTRY_REMOVED]);
+    char text[8192];
+    vsnprintf(text, sizeof text, format, args);
+    if (on_console)
+        print_text(stream, "%s", text);
+    log_text(t->log, text);
 }
 
-// One line for an entry: what is done with it and where, or why it is skipped.
-static void print_plan(FILE *out, int index, const struct entry_plan *plan, tense tense)
+// Text for the user: on standard error always, on standard output unless
+// the run is quiet; into the log either way.
+static void tell(const struct teller *t, FILE *stream, const char *format, ...) ZW_PRINTF(3, 4);
+static void tell(const struct teller *t, FILE *stream, const char *format, ...)
 {
-    static const char *const done[] = {"skipped", "written", "patched", "merged", "removed"};
-    static const char *const would[] = {"would skip", "would write", "would patch", "would merge", "would remove"};
-    if (tense == WOULD)
-        print_text(out, "%-12s  %s", would[plan->action], payload_names[index]);
-    else
-        print_text(out, "%-7s  %s", done[plan->action], payload_names[index]);
-    if (plan->action == ENTRY_SKIPPED)
-        print_text(out, ": %s\n", plan->reason);
-    else if (plan->action == ENTRY_PATCHED)
-        print_text(out, " -> %s in %s\n", plan->relpath, plan->subdir);
-    else
-        print_text(out, " -> %s%s%s\n", plan->subdir, plan->relpath,
-                   plan->action == ENTRY_REMOVED ? ", when it is there" : "");
+    va_list args;
+    va_start(args, format);
+    vtell(t, stream, stream == stderr || t->output != OUTPUT_QUIET, format, args);
+    va_end(args);
+}
+
+// A line of the plain form: on standard output into a file or a pipe (on a
+// terminal the progress line stands for it), into the log always.
+static void tell_line(const struct teller *t, const char *format, ...) ZW_PRINTF(2, 3);
+static void tell_line(const struct teller *t, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vtell(t, stdout, t->output == OUTPUT_LINES, format, args);
+    va_end(args);
 }
 
 // The progress line on a terminal: redrawn in place with the count, the total
 // and the current entry's name as the install page shows it.
-static void print_progress(int count, int index)
+static void print_progress(const char *doing, int count, int total, const char *name)
 {
     static int last_width = 0;
-    const char *name = payload_names[index];
     const char *slash = strrchr(name, '/');
-    int width =
-        print_text(stdout, "\rInstalling %d/%d: %.48s", count, PAYLOAD_COUNT, slash ? slash + 1 : name);
+    int width = total > 0 ? print_text(stdout, "\r%s %d/%d: %.48s", doing, count, total, slash ? slash + 1 : name)
+                          : print_text(stdout, "\r%s %d: %.48s", doing, count, slash && slash[1] ? slash + 1 : name);
     // Blanks over what a longer name left.
     if (width < last_width)
         print_text(stdout, "%*s", last_width - width, "");
@@ -70,16 +76,10 @@ static void print_progress(int count, int index)
 }
 
 // The install page's failure, as it would show it.
-static int report_failure(void)
+static int report_failure(const struct teller *t)
 {
-    print_text(stderr, "ERROR !!!\n%s", failure_advice());
+    tell(t, stderr, "ERROR !!!\n%s", failure_advice());
     return -1;
-}
-
-static void say(unattended_output output, const char *text)
-{
-    if (output != OUTPUT_QUIET)
-        print_text(stdout, "%s\n", text);
 }
 
 // Whether the folder is there at all: 1 for a folder, 0 for something else,
@@ -114,7 +114,7 @@ static int folder_state(const char *folder)
 // Opens the folder and recognises its release, as the folder page does: a
 // folder of no supported release is refused before anything is written.
 // 0 and *root, which the caller closes; -1 after standard error told why.
-static int open_recognised(const char *folder, root_use use, struct root **root)
+static int open_recognised(const char *folder, root_use use, struct root **root, const struct teller *t)
 {
     if (root_open(folder, use, root) == ROOT_OK && recognise_arduino_folder(*root))
         return 0;
@@ -122,11 +122,16 @@ static int open_recognised(const char *folder, root_use use, struct root **root)
     *root = NULL;
     int state = folder_state(folder);
     if (state < 0) {
-        print_text(stderr, "\"%s\" does not exist.\n", folder);
+        tell(t, stderr, "\"%s\" does not exist.\n", folder);
         return -1;
     }
     if (state == 0) {
-        print_text(stderr, "\"%s\" is not a folder.\n", folder);
+        tell(t, stderr, "\"%s\" is not a folder.\n", folder);
+        return -1;
+    }
+    // A file of the release that another program holds tells nothing of the release.
+    if (const char *in_use = recognition_in_use_message()) {
+        tell(t, stderr, "%s\n", in_use);
         return -1;
     }
     // "0022, 1.0-rc1" is said "0022 or 1.0-rc1".
@@ -135,118 +140,147 @@ static int open_recognised(const char *folder, root_use use, struct root **root)
     for (const char *next = last; next; next = strstr(next + 2, ", "))
         last = next;
     if (last)
-        print_text(stderr, "\"%s\" is not an Arduino %.*s or %s folder.\n", folder, (int)(last - releases),
-                   releases, last + 2);
+        tell(t, stderr, "\"%s\" is not an Arduino %.*s or %s folder.\n", folder, (int)(last - releases), releases,
+             last + 2);
     else
-        print_text(stderr, "\"%s\" is not an Arduino %s folder.\n", folder, releases);
+        tell(t, stderr, "\"%s\" is not an Arduino %s folder.\n", folder, releases);
     return -1;
 }
 
+// Takes the installer's lock of the folder before anything is written: a run
+// that another holds is refused. Where the system has no lock for the folder
+// the run goes on without one.
+static bool locked(struct root *root, const struct teller *t)
+{
+    if (root_lock(root) != ROOT_BUSY)
+        return true;
+    tell(t, stderr,
+         "Another run of the installer is working in \"%s\" now, so this one wrote nothing there. Run it again "
+         "once that one has ended.\n",
+         root_path(root));
+    return false;
+}
+
 // What the driver page's Next (install) or Update Driver does, with the
-// page's own texts.
-static int driver_step(driver_mode driver, unattended_output output)
+// page's own texts; *restart is set when Windows asks for a restart.
+static int driver_step(driver_mode driver, const struct teller *t, bool *restart)
 {
     scan_driver();
     // Where the system serves the boards itself there is nothing to install
     // or update; where it takes only signed drivers, ours cannot be installed.
     driver_route route = system_driver_route();
     if (route == DRIVER_ROUTE_SYSTEM) {
-        say(output, driver_system_command_text);
+        tell(t, stdout, "%s\n", driver_system_command_text);
         return 0;
     }
     if (route == DRIVER_ROUTE_SIGNED_ONLY) {
-        print_text(stderr, "%s\n", driver_signed_only_command_text);
+        tell(t, stderr, "%s\n", driver_signed_only_command_text);
         return -1;
     }
     if (const char *unprepared = driver_unprepared_text()) {
-        print_text(stderr, "%s\n", unprepared);
+        tell(t, stderr, "%s\n", unprepared);
         return -1;
     }
     if (driver == DRIVER_INSTALL) {
         if (driver_installed) {
-            say(output, driver_installed_text);
+            tell(t, stdout, "%s\n", driver_installed_text);
             return 0;
         }
         if (!is_administrator()) {
-            print_text(stderr, "%s\n", driver_administrator_text);
+            tell(t, stderr, "%s\n", driver_administrator_text);
             return -1;
         }
-        // No window parents the system's dialogs.
-        if (install_driver(0) < 0) {
-            print_text(stderr, "%s\n", failure_message());
+        // No window parents the system's dialogs, and no dialog asks for the
+        // restart: the exit status tells it.
+        if (install_driver(0, restart) < 0) {
+            tell(t, stderr, "%s\n", failure_message());
             return -1;
         }
-        say(output, driver_installed_text);
+        tell(t, stdout, "%s\n", driver_installed_text);
         return 0;
     }
     if (!driver_installed) {
-        print_text(stderr, "The USB Serial driver is not installed, so there is nothing to update: "
-                   "--driver install installs it.\n");
+        tell(t, stderr, "The USB Serial driver is not installed, so there is nothing to update: "
+                        "--driver install installs it.\n");
         return -1;
     }
     if (!is_administrator()) {
-        print_text(stderr, "Updating the USB Serial driver needs Administrator access: run this installer "
-                   "as administrator.\n");
+        tell(t, stderr, "Updating the USB Serial driver needs Administrator access: run this installer "
+                        "as administrator.\n");
         return -1;
     }
-    say(output, update_driver(0));
+    tell(t, stdout, "%s\n", update_driver(0, restart));
     return 0;
 }
 
 // Goes through the catalogue in install order, shows each entry as output
 // asks, installs it when install is set, and counts the actions. 0, or -1
 // after the failure and its advice.
-static int walk_catalogue(struct root *root, bool install, unattended_output output, struct entry_counts *counts)
+static int walk_catalogue(struct root *root, bool install, const struct teller *t, struct entry_counts *counts)
 {
     struct entry_plan plan;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
         if (plan_entry(i, &plan) < 0)
-            return report_failure();
-        if (output == OUTPUT_PROGRESS)
-            print_progress(i + 1, i);
+            return report_failure(t);
+        if (t->output == OUTPUT_PROGRESS)
+            print_progress("Installing", i + 1, PAYLOAD_COUNT, payload_names[i]);
         if (install && install_entry(root, i) < 0) {
-            if (output == OUTPUT_PROGRESS)
+            if (t->output == OUTPUT_PROGRESS)
                 print_text(stdout, "\n");
             fflush(stdout);
-            return report_failure();
+            return report_failure(t);
         }
         // An entry's line tells what was done, so it follows the work.
-        if (output == OUTPUT_LINES)
-            print_plan(stdout, i, &plan, install ? DONE : WOULD);
+        char line[3 * MAX_PATH_BYTES];
+        entry_line(line, sizeof line, i, &plan, install ? DONE : WOULD);
+        tell_line(t, "%s\n", line);
         counts->of[plan.action]++;
     }
     return 0;
 }
 
-static int install_in(struct root *root, driver_mode driver, unattended_output output)
+static run_end install_in(struct root *root, driver_mode driver, const struct teller *t)
 {
     const char *folder = root_path(root);
-    if (check_install_paths(root) < 0 || check_install_destinations(root) < 0)
-        return report_failure();
-    if (driver != DRIVER_SKIP && driver_step(driver, output) < 0)
-        return -1;
-    struct entry_counts counts = {};
-    if (walk_catalogue(root, true, output, &counts) < 0)
-        return -1;
-    if (output != OUTPUT_QUIET) {
-        print_text(stdout, "%sInstalled into \"%s\": ", output == OUTPUT_PROGRESS ? "\n" : "", folder);
-        print_counts(stdout, &counts, DONE);
-        print_text(stdout, ".\n");
+    if (!locked(root, t))
+        return RUN_BUSY;
+    if (check_install_paths(root) < 0 || check_install_destinations(root) < 0) {
+        report_failure(t);
+        return RUN_FAILED;
     }
-    return 0;
+    bool restart = false;
+    if (driver != DRIVER_SKIP && driver_step(driver, t, &restart) < 0)
+        return RUN_FAILED;
+    struct entry_counts counts = {};
+    if (keep_originals(root) < 0) {
+        report_failure(t);
+        return RUN_FAILED;
+    }
+    if (walk_catalogue(root, true, t, &counts) < 0)
+        return RUN_FAILED;
+    if (t->output == OUTPUT_PROGRESS)
+        print_text(stdout, "\n");
+    char text[160];
+    counts_text(text, sizeof text, &counts, DONE);
+    tell(t, stdout, "Installed into \"%s\": %s.\n", folder, text);
+    if (!restart)
+        return RUN_DONE;
+    tell(t, stdout, "Windows asks for a restart to finish setting up the USB Serial driver.\n");
+    return RUN_RESTART;
 }
 
-static int list_in(struct root *root)
+static int list_in(struct root *root, const struct teller *t)
 {
     struct entry_counts counts = {};
-    if (walk_catalogue(root, false, OUTPUT_LINES, &counts) < 0)
+    if (walk_catalogue(root, false, t, &counts) < 0)
         return -1;
-    print_counts(stdout, &counts, WOULD);
-    print_text(stdout, "\n");
+    char text[160];
+    counts_text(text, sizeof text, &counts, WOULD);
+    tell(t, stdout, "%s\n", text);
     fflush(stdout);
     // As the install would: a folder whose paths do not fit, or lead outside it, is refused.
     if (check_install_paths(root) < 0 || check_install_destinations(root) < 0)
-        return report_failure();
+        return report_failure(t);
     return 0;
 }
 
@@ -255,9 +289,10 @@ struct verify_counts {
     int files, classes, lists, checked, differ;
 };
 
-static void differs(struct verify_counts *v, const char *how, const char *what, const char *where)
+static void differs(const struct teller *t, struct verify_counts *v, const char *how, const char *what,
+                    const char *where)
 {
-    print_text(stdout, "%-10s %s%s\n", how, what, where);
+    tell(t, stdout, "%-10s %s%s\n", how, what, where);
     v->differ++;
 }
 
@@ -278,7 +313,8 @@ static bool holds_exactly(FILE *file, const struct file_state *state, const unsi
     return fread(&more, 1, 1, file) == 0 && !ferror(file);
 }
 
-static void verify_file(struct root *root, int index, const struct entry_plan *plan, struct verify_counts *v)
+static void verify_file(struct root *root, int index, const struct entry_plan *plan, struct verify_counts *v,
+                        const struct teller *t)
 {
     char name[2 * MAX_PATH_CHARS + 2];
     snprintf(name, sizeof name, "%s%s", plan->subdir, plan->relpath);
@@ -287,35 +323,42 @@ static void verify_file(struct root *root, int index, const struct entry_plan *p
     int status;
     FILE *file = root_open_stream(root, name, 0, &state, &status);
     if (!file && status == ROOT_MISSING) {
-        differs(v, "missing", name, "");
+        differs(t, v, "missing", name, "");
         return;
     }
     bool same = file && holds_exactly(file, &state, payload_data[index], payload_sizes[index]);
     if (file)
         fclose(file);
     if (!same)
-        differs(v, "different", name, status == ROOT_OUTSIDE ? " (it leads outside the folder)" : "");
+        differs(t, v, "different", name, status == ROOT_OUTSIDE ? " (it leads outside the folder)" : "");
 }
 
-static void verify_member(struct zip *archive, int index, const struct entry_plan *plan, struct verify_counts *v)
+static void verify_member(struct zip *archive, int index, const struct entry_plan *plan, struct verify_counts *v,
+                          const struct teller *t)
 {
     char where[MAX_PATH_CHARS + 8];
     snprintf(where, sizeof where, " in %s", plan->subdir);
     v->classes++;
     if (!archive) {
-        differs(v, "missing", plan->relpath, where);
+        differs(t, v, "missing", plan->relpath, where);
         return;
     }
     switch (compare_member(archive, plan->relpath, payload_data[index], payload_sizes[index])) {
     case MEMBER_SAME: break;
-    case MEMBER_MISSING: differs(v, "missing", plan->relpath, where); break;
-    default: differs(v, "different", plan->relpath, where); break;
+    case MEMBER_MISSING: differs(t, v, "missing", plan->relpath, where); break;
+    default: differs(t, v, "different", plan->relpath, where); break;
     }
 }
 
-static int verify_in(struct root *root)
+static int verify_in(struct root *root, const struct teller *t)
 {
     const char *folder = root_path(root);
+    // A folder that shows nothing of an install (a restored one, say) holds none.
+    struct install_traces traces;
+    if (find_install_traces(root, &traces) == 0 && no_install_traces(&traces)) {
+        tell(t, stdout, "\"%s\" holds no install of this installer.\n", folder);
+        return 1;
+    }
     struct verify_counts v = {};
     struct zip *archive = NULL;
     bool archive_opened = false;
@@ -323,35 +366,35 @@ static int verify_in(struct root *root)
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
         if (plan_entry(i, &plan) < 0) {
             close_class_archive(archive);
-            return report_failure();
+            return report_failure(t);
         }
         char name[2 * MAX_PATH_CHARS + 2];
         snprintf(name, sizeof name, "%s%s", plan.subdir, plan.relpath);
         switch (plan.action) {
         case ENTRY_WRITTEN:
-            verify_file(root, i, &plan, &v);
+            verify_file(root, i, &plan, &v, t);
             break;
         case ENTRY_PATCHED:
             if (!archive_opened) {
                 archive = open_class_archive(root);
                 archive_opened = true;
                 if (!archive)
-                    print_text(stdout, "%-10s %s (no zip archive there)\n", "missing", plan.subdir);
+                    tell(t, stdout, "%-10s %s (no zip archive there)\n", "missing", plan.subdir);
             }
-            verify_member(archive, i, &plan, &v);
+            verify_member(archive, i, &plan, &v, t);
             break;
         case ENTRY_MERGED:
             v.lists++;
             switch (check_board_list(root, i)) {
             case BOARD_LIST_IN_PLACE: break;
-            case BOARD_LIST_MISSING: differs(&v, "missing", name, ""); break;
-            default: differs(&v, "different", name, " (it does not end with the Zorvik boards alone)"); break;
+            case BOARD_LIST_MISSING: differs(t, &v, "missing", name, ""); break;
+            default: differs(t, &v, "different", name, " (it does not end with the Zorvik boards alone)"); break;
             }
             break;
         case ENTRY_REMOVED:
             v.files++;
             if (root_file_opens(root, name, LOOK_OUTSIDE))
-                differs(&v, "present", name, " (an obsolete core file)");
+                differs(t, &v, "present", name, " (an obsolete core file)");
             break;
         case ENTRY_SKIPPED:
             break;
@@ -360,52 +403,141 @@ static int verify_in(struct root *root)
     close_class_archive(archive);
     int checked = v.files + v.classes + v.lists;
     if (v.differ == 0) {
-        print_text(stdout, "Everything is in place in \"%s\": %d files, %d classes and the board list.\n", folder,
-                   v.files, v.classes);
+        tell(t, stdout, "Everything is in place in \"%s\": %d files, %d classes and the board list.\n", folder,
+             v.files, v.classes);
         return 0;
     }
     // The install refuses a folder whose paths do not fit, so it cannot mend that one.
     if (check_install_paths(root) < 0)
-        print_text(stdout,
-                   "%d of %d differ in \"%s\". %s So the installer cannot mend it there: move the Arduino folder "
-                   "to a shorter path and run the installer again.\n",
-                   v.differ, checked, folder, failure_message());
+        tell(t, stdout,
+             "%d of %d differ in \"%s\". %s So the installer cannot mend it there: move the Arduino folder to a "
+             "shorter path and run the installer again.\n",
+             v.differ, checked, folder, failure_message());
     else
-        print_text(stdout, "%d of %d differ in \"%s\". Running the installer again mends it.\n", v.differ, checked,
-                   folder);
+        tell(t, stdout, "%d of %d differ in \"%s\". Running the installer again mends it.\n", v.differ, checked,
+             folder);
     return 1;
+}
+
+/* ---- The restore ---- */
+
+struct restore_output {
+    const struct teller *t;
+    bool preview;
+    int shown;  // steps in the progress line
+};
+
+static void tell_restore_step(const struct restore_step *step, void *data)
+{
+    struct restore_output *o = (struct restore_output *)data;
+    static const char *const done[] = {"removed", "restored", "cleaned", "removed", "left", "left"};
+    static const char *const would[] = {"would remove", "would restore", "would clean",
+                                        "would remove", "would leave",   "would leave"};
+    char line[3 * MAX_PATH_BYTES];
+    snprintf(line, sizeof line, o->preview ? "%-13s  %s%s%s" : "%-8s  %s%s%s",
+             (o->preview ? would : done)[step->action], step->name, step->why[0] ? ": " : "", step->why);
+    bool named = step->action == RESTORE_LEFT || step->action == RESTORE_NOT_KEPT;
+    // On a terminal the files left are named in lines of their own, the rest
+    // in the progress line.
+    if (o->t->output == OUTPUT_PROGRESS && !named) {
+        print_progress(o->preview ? "Would restore" : "Restoring", ++o->shown, 0, step->name);
+        log_text(o->t->log, line);
+        log_text(o->t->log, "\n");
+        return;
+    }
+    // Over the progress line, all of it.
+    if (o->t->output == OUTPUT_PROGRESS && o->shown > 0)
+        print_text(stdout, "\r%79s\r", "");
+    tell(o->t, stdout, "%s\n", line);
+}
+
+static run_end restore_in(struct root *root, bool preview, const struct teller *t)
+{
+    const char *folder = root_path(root);
+    if (!preview && !locked(root, t))
+        return RUN_BUSY;
+    struct restore_output o = {t, preview, 0};
+    struct restore_summary s;
+    int restored = restore_folder(root, preview, tell_restore_step, &o, &s);
+    if (t->output == OUTPUT_PROGRESS)
+        print_text(stdout, "\n");
+    if (restored < 0) {
+        tell(t, stderr, "%s Nothing that was given back is lost: restoring again finishes the work.\n",
+             failure_message());
+        return RUN_FAILED;
+    }
+    if (s.no_install) {
+        tell(t, stdout, "\"%s\" holds no install of this installer: there is nothing to restore.\n", folder);
+        return RUN_DONE;
+    }
+    int left = s.of[RESTORE_LEFT] + s.of[RESTORE_NOT_KEPT];
+    char text[512];
+    int n = snprintf(text, sizeof text, "%s \"%s\"%s: %d files %s, %d given back, %d folders %s",
+                     preview ? "Would restore" : "Restored", folder,
+                     left == 0 && !s.unproven ? " as it was before the first install" : "", s.of[RESTORE_REMOVED],
+                     preview ? "to remove" : "removed", s.of[RESTORE_GIVEN_BACK], s.of[RESTORE_FOLDER],
+                     preview ? "to remove" : "removed");
+    size_t used = n > 0 && (size_t)n < sizeof text ? (size_t)n : strlen(text);
+    if (s.of[RESTORE_CLEANED] > 0)
+        used += snprintf(text + used, sizeof text - used, ", the board list cleaned");
+    if (left > 0 && used < sizeof text)
+        snprintf(text + used, sizeof text - used, "; %d %s", left, preview ? "to leave as they are" : "left as they are");
+    tell(t, stdout, "%s.\n", text);
+    if (!s.unproven)
+        return RUN_DONE;
+    tell(t, stdout,
+         "An install of this installer that kept no originals was there: what it added that can be told %s, "
+         "and %d files that hold what it wrote cannot be given back as they were before it.\n",
+         preview ? "would be removed" : "was removed", s.of[RESTORE_NOT_KEPT]);
+    return RUN_FAILED;
 }
 
 /* ---- Public operations ---- */
 
-int unattended_verify(const char *folder)
+int unattended_verify(const char *folder, struct run_log *log)
 {
+    struct teller t = {OUTPUT_LINES, log};
     struct root *root;
-    if (open_recognised(folder, ROOT_TO_LOOK, &root) < 0)
+    if (open_recognised(folder, ROOT_TO_LOOK, &root, &t) < 0)
         return -1;
-    int status = verify_in(root);
+    int status = verify_in(root, &t);
     root_close(root);
     fflush(stdout);
     return status;
 }
 
-int unattended_install(const char *folder, driver_mode driver, unattended_output output)
+run_end unattended_install(const char *folder, driver_mode driver, unattended_output output, struct run_log *log)
 {
+    struct teller t = {output, log};
     // The folder recognised is the folder installed into: opened once, for both.
     struct root *root;
-    if (open_recognised(folder, ROOT_TO_WRITE, &root) < 0)
+    if (open_recognised(folder, ROOT_TO_WRITE, &root, &t) < 0)
+        return RUN_FAILED;
+    run_end end = install_in(root, driver, &t);
+    root_close(root);
+    fflush(stdout);
+    return end;
+}
+
+int unattended_list(const char *folder, struct run_log *log)
+{
+    struct teller t = {OUTPUT_LINES, log};
+    struct root *root;
+    if (open_recognised(folder, ROOT_TO_LOOK, &root, &t) < 0)
         return -1;
-    int status = install_in(root, driver, output);
+    int status = list_in(root, &t);
     root_close(root);
     return status;
 }
 
-int unattended_list(const char *folder)
+run_end unattended_restore(const char *folder, bool preview, unattended_output output, struct run_log *log)
 {
+    struct teller t = {output, log};
     struct root *root;
-    if (open_recognised(folder, ROOT_TO_LOOK, &root) < 0)
-        return -1;
-    int status = list_in(root);
+    if (open_recognised(folder, preview ? ROOT_TO_LOOK : ROOT_TO_WRITE, &root, &t) < 0)
+        return RUN_FAILED;
+    run_end end = restore_in(root, preview, &t);
     root_close(root);
-    return status;
+    fflush(stdout);
+    return end;
 }

@@ -33,7 +33,9 @@ enum open_as {
 
 // Failures set errno (the Windows calls map their codes onto it): ELOOP for
 // a link where none may be, ENOENT, EEXIST, EACCES, EPERM, EROFS, ENOSYS for
-// a call the system does not have, EXDEV for a name that leads out.
+// a call the system does not have, EXDEV for a name that leads out, EBUSY for
+// a file that another program holds (on Windows a sharing or lock violation,
+// or a rename over a file that another program has open).
 struct file_ops {
     // The root folder itself, its own path resolved as the system resolves it.
     fs_handle (*open_root)(const char *path);
@@ -83,6 +85,11 @@ struct file_ops {
     int (*close)(fs_handle handle);
     // Everything written to the file system of folder onto the disk.
     int (*sync_all)(fs_handle folder);
+    // Takes the installer's lock of the folder without waiting, held until
+    // *lock (NO_HANDLE where the folder's own handle holds it) or the folder
+    // closes, and let go by the system when the process dies; EBUSY while
+    // another holds it.
+    int (*lock_folder)(fs_handle folder, fs_handle *lock);
 };
 
 // The calls in use; starts as the real ones.

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -329,6 +330,17 @@ static int real_sync_all(fs_handle folder)
 #endif
 }
 
+// A lock of the open folder itself, which its handle holds.
+static int real_lock_folder(fs_handle folder, fs_handle *lock)
+{
+    *lock = NO_HANDLE;
+    if (flock((int)folder, LOCK_EX | LOCK_NB) == 0)
+        return 0;
+    if (errno == EWOULDBLOCK)
+        errno = EBUSY;
+    return -1;
+}
+
 /* ---- Public operations ---- */
 
 const struct file_ops real_file_ops = {
@@ -336,7 +348,7 @@ const struct file_ops real_file_ops = {
     real_stat_handle, real_read_link_at, real_make_folder_at,   real_rename_at,    real_exchange_at,
     real_link_at,     real_remove_at,    real_remove_folder_at, real_may_write_at, real_list_at,
     real_read,        real_write,        real_write_at,         real_set_size,     real_sync,
-    real_set_mode,    real_set_owner,    real_close,            real_sync_all,
+    real_set_mode,    real_set_owner,    real_close,            real_sync_all,     real_lock_folder,
 };
 
 struct file_ops file_ops = real_file_ops;

@@ -69,9 +69,12 @@ static int errno_of_error(DWORD error)
     case ERROR_BAD_NET_NAME:
     case ERROR_BAD_PATHNAME:
         return ENOENT;
-    case ERROR_ACCESS_DENIED:
+    // Another program holds the file: opened without sharing what we ask,
+    // or a byte range locked.
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_ACCESS_DENIED:
     case ERROR_PRIVILEGE_NOT_HELD:
     case ERROR_DELETE_PENDING:
     case ERROR_CANT_ACCESS_FILE:
@@ -720,6 +723,20 @@ static int real_make_folder_at(fs_handle folder, const char *name)
     return 0;
 }
 
+// Windows refuses to replace a file that is open (Wine does too), with the
+// access-denied status that a read-only file or missing rights also get. An
+// open of it that shares nothing fails with a sharing violation exactly
+// when some handle reads, writes or deletes it.
+static bool held_by_another(fs_handle folder, nt_name *name)
+{
+    HANDLE probe;
+    NTSTATUS status = open_in(folder, name, DELETE, 0, FILE_OPEN, FILE_OPEN_REPARSE_POINT | FILE_NON_DIRECTORY_FILE,
+                              &probe);
+    if (NT_SUCCESS(status))
+        CloseHandle(probe);
+    return status == STATUS_SHARING_VIOLATION;
+}
+
 static int real_rename_at(fs_handle folder, const char *from, const char *to, bool replace)
 {
     nt_name target;
@@ -736,9 +753,15 @@ static int real_rename_at(fs_handle folder, const char *from, const char *to, bo
     rename.info.FileNameLength = target.string.Length;
     memcpy(rename.info.FileName, target.text, target.string.Length);
     IO_STATUS_BLOCK io;
+    // Never less than the structure itself: a name of one character would
+    // be refused as too short (Wine does).
     ULONG length = (ULONG)(offsetof(FILE_RENAME_INFORMATION, FileName) + target.string.Length);
+    if (length < sizeof rename.info)
+        length = sizeof rename.info;
     bool renamed = !failed(NtSetInformationFile(moved, &io, &rename, length, FileRenameInformation));
     close_keeping_errno(moved);
+    if (!renamed && replace && errno == EACCES && held_by_another(folder, &target))
+        errno = EBUSY;
     return renamed ? 0 : -1;
 }
 
@@ -1003,6 +1026,54 @@ static int real_sync_all(fs_handle folder)
     return flushed;
 }
 
+// The lock is a hidden empty file of the folder, zorvikware.lock, held open
+// without sharing and marked to be deleted as its handle closes, which the
+// system does when the process dies too. An empty file of that name and no
+// other (one that a power cut left) is taken as it is; anything else of that
+// name is someone's and stays.
+static int real_lock_folder(fs_handle folder, fs_handle *lock)
+{
+    *lock = NO_HANDLE;
+    nt_name n;
+    if (!make_name("zorvikware.lock", &n))
+        return -1;
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &n.string, OBJ_CASE_INSENSITIVE, (HANDLE)folder, NULL);
+    IO_STATUS_BLOCK io;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    NTSTATUS status = NtCreateFile(&file, FILE_READ_ATTRIBUTES | DELETE | SYNCHRONIZE, &attributes, &io, NULL,
+                                   FILE_ATTRIBUTE_HIDDEN, 0, FILE_OPEN_IF,
+                                   FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT,
+                                   NULL, 0);
+    if (status == STATUS_SHARING_VIOLATION || status == STATUS_DELETE_PENDING) {
+        errno = EBUSY;
+        return -1;
+    }
+    if (failed(status))
+        return -1;
+    if (io.Information != FILE_CREATED) {
+        FILE_ATTRIBUTE_TAG_INFORMATION tag;
+        FILE_STANDARD_INFORMATION standard;
+        IO_STATUS_BLOCK asked;
+        bool empty_file =
+            attributes_of(file, &tag) && tag.ReparseTag == 0 && !(tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !failed(NtQueryInformationFile(file, &asked, &standard, sizeof standard, FileStandardInformation)) &&
+            standard.EndOfFile.QuadPart == 0 && standard.NumberOfLinks == 1;
+        if (!empty_file) {
+            CloseHandle(file);
+            errno = EEXIST;
+            return -1;
+        }
+    }
+    FILE_DISPOSITION_INFORMATION disposition = {TRUE};
+    if (failed(NtSetInformationFile(file, &io, &disposition, sizeof disposition, FileDispositionInformation))) {
+        close_keeping_errno(file);
+        return -1;
+    }
+    *lock = (fs_handle)file;
+    return 0;
+}
+
 /* ---- Public operations ---- */
 
 const struct file_ops real_file_ops = {
@@ -1010,7 +1081,7 @@ const struct file_ops real_file_ops = {
     real_stat_handle, real_read_link_at, real_make_folder_at,   real_rename_at,    real_exchange_at,
     real_link_at,     real_remove_at,    real_remove_folder_at, real_may_write_at, real_list_at,
     real_read,        real_write,        real_write_at,         real_set_size,     real_sync,
-    real_set_mode,    real_set_owner,    real_close,            real_sync_all,
+    real_set_mode,    real_set_owner,    real_close,            real_sync_all,     real_lock_folder,
 };
 
 struct file_ops file_ops = real_file_ops;

@@ -54,6 +54,8 @@ struct root {
     char path[ROOT_TEXT_SIZE];
     root_use use;
     fs_handle handle;
+    bool locked;
+    fs_handle lock;  // what holds the lock, where the folder's handle does not
     struct root_identity identity;
     int real_known;  // 0 not asked yet, 1 known, -1 the system cannot tell
     char real[REAL_PATH_SIZE];
@@ -69,10 +71,25 @@ struct root {
 static int find_cached(struct root *r, const char *name)
 {
     for (int i = 0; i < r->cached; i++) {
-        if (strcmp(r->cache[i].name, name) == 0)
+        if (r->cache[i].handle != NO_HANDLE && strcmp(r->cache[i].name, name) == 0)
             return i;
     }
     return -1;
+}
+
+// Lets go of the cached folders at name (ending in "/") and below it, which
+// is about to go: on Windows a held folder cannot be removed.
+static void forget_folders(struct root *r, const char *name)
+{
+    size_t length = strlen(name);
+    for (int i = 0; i < r->cached; i++) {
+        struct cached_folder *c = &r->cache[i];
+        if (c->handle != NO_HANDLE && c->pins == 0 && strncmp(c->name, name, length) == 0) {
+            file_ops.close(c->handle);
+            c->handle = NO_HANDLE;
+            c->name[0] = '\0';
+        }
+    }
 }
 
 // Keeps handle open under name (below the root, ending in "/"); the cache
@@ -86,7 +103,8 @@ static int keep_folder(struct root *r, const char *name, fs_handle handle, bool 
     if (slot >= 0 && r->cache[slot].pins > 0)
         return -1;
     if (slot >= 0) {
-        file_ops.close(r->cache[slot].handle);
+        if (r->cache[slot].handle != NO_HANDLE)
+            file_ops.close(r->cache[slot].handle);
     } else if (r->cached < CACHE_SIZE) {
         slot = r->cached++;
     } else {
@@ -98,7 +116,8 @@ static int keep_folder(struct root *r, const char *name, fs_handle handle, bool 
         }
         if (slot < 0)
             return -1;
-        file_ops.close(r->cache[slot].handle);
+        if (r->cache[slot].handle != NO_HANDLE)
+            file_ops.close(r->cache[slot].handle);
     }
     snprintf(r->cache[slot].name, sizeof r->cache[slot].name, "%s", name);
     r->cache[slot].handle = handle;
@@ -291,6 +310,78 @@ static bool join_parts(const struct parts *p, int first, int last, char *out, si
         length += (size_t)n;
     }
     return true;
+}
+
+/* ---- Files that another program holds ---- */
+
+const unsigned FIRST_PAUSE_MS = 10, LONGEST_PAUSE_MS = 250, PATIENCE_MS = 5000;
+
+static void real_pause(unsigned milliseconds)
+{
+#if defined(_WIN32)
+    Sleep(milliseconds);
+#else
+    struct timespec left = {(time_t)(milliseconds / 1000), (long)(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+#endif
+}
+
+void (*in_use_pause)(unsigned milliseconds) = real_pause;
+
+// The file that the last call met held by another program.
+static bool in_use_met;
+static char in_use_path[REAL_PATH_SIZE + NAME_SIZE];
+
+static bool is_in_use(int error)
+{
+#if defined(ETXTBSY)
+    // A running program's own file, on systems that keep it from writing.
+    if (error == ETXTBSY)
+        return true;
+#endif
+    return error == EBUSY;
+}
+
+static void forget_in_use(void)
+{
+    in_use_met = false;
+    in_use_path[0] = '\0';
+}
+
+// Notes that another program holds the file name of folder; errno stays.
+static void note_in_use(fs_handle folder, const char *name)
+{
+    int error = errno;
+    in_use_met = true;
+    char folder_path[REAL_PATH_SIZE];
+    if (!file_ops.real_path(folder, folder_path, sizeof folder_path)) {
+        in_use_path[0] = '\0';
+    } else {
+        size_t length = strlen(folder_path);
+        bool separator = length > 0 && folder_path[length - 1] == '/';
+        snprintf(in_use_path, sizeof in_use_path, "%s%s%s", folder_path, separator ? "" : "/", name);
+    }
+    errno = error;
+}
+
+// Makes the change that call makes to the file name of folder, and while
+// another program holds it, again after each pause; what the last try gave,
+// errno with it.
+template <typename Call> static auto patiently(fs_handle folder, const char *name, Call call) -> decltype(call())
+{
+    auto result = call();
+    unsigned waited = 0;
+    for (unsigned pause = FIRST_PAUSE_MS; result == -1 && is_in_use(errno) && waited < PATIENCE_MS;) {
+        unsigned now = pause < PATIENCE_MS - waited ? pause : PATIENCE_MS - waited;
+        in_use_pause(now);
+        waited += now;
+        pause = pause * 2 < LONGEST_PAUSE_MS ? pause * 2 : LONGEST_PAUSE_MS;
+        result = call();
+    }
+    if (result == -1 && is_in_use(errno))
+        note_in_use(folder, name);
+    return result;
 }
 
 /* ---- Walking ---- */
@@ -605,6 +696,7 @@ static int walk_parts(struct root *r, struct walk *w, struct parts *p, unsigned 
 // the link itself, in its folder.
 static int walk(struct root *r, const char *name, unsigned flags, struct walk *w)
 {
+    forget_in_use();
     memset(w, 0, sizeof *w);
     w->root = r;
     w->folder = NO_HANDLE;
@@ -970,7 +1062,7 @@ static int rewrite_open_file(fs_handle file, const void *bytes, size_t from, siz
 // *file, or a failure.
 static int open_known_file(const struct walk *w, const struct node_info *expected, bool as_it_was, fs_handle *file)
 {
-    *file = file_ops.open_at(w->folder, w->name, OPEN_UPDATE, 0);
+    *file = patiently(w->folder, w->name, [&] { return file_ops.open_at(w->folder, w->name, OPEN_UPDATE, 0); });
     if (*file == NO_HANDLE)
         return ROOT_FAILED;
     struct node_info node;
@@ -1038,6 +1130,7 @@ int root_open(const char *path, root_use use, struct root **out)
         return ROOT_NO_ROOT;
     }
     r->use = use;
+    r->lock = NO_HANDLE;
     r->identity.device = node.device;
     r->identity.id = node.id;
     *out = r;
@@ -1050,11 +1143,15 @@ void root_close(struct root *r)
         return;
     for (int i = 0; i < r->closer_count; i++)
         r->closers[i].done(r, r->closers[i].data);
-    for (int i = 0; i < r->cached; i++)
-        file_ops.close(r->cache[i].handle);
+    for (int i = 0; i < r->cached; i++) {
+        if (r->cache[i].handle != NO_HANDLE)
+            file_ops.close(r->cache[i].handle);
+    }
     // The run's files onto the disk together, once, as it ends.
     if (r->wrote && r->use == ROOT_TO_WRITE)
         file_ops.sync_all(r->handle);
+    if (r->lock != NO_HANDLE)
+        file_ops.close(r->lock);
     file_ops.close(r->handle);
     free(r);
 }
@@ -1062,6 +1159,27 @@ void root_close(struct root *r)
 const char *root_path(const struct root *r)
 {
     return r->path;
+}
+
+int root_lock(struct root *r)
+{
+    if (!may_change(r))
+        return ROOT_FAILED;
+    if (r->locked)
+        return ROOT_OK;
+    fs_handle lock = NO_HANDLE;
+    if (file_ops.lock_folder(r->handle, &lock) != 0)
+        return errno == EBUSY ? ROOT_BUSY : ROOT_FAILED;
+    r->locked = true;
+    r->lock = lock;
+    return ROOT_OK;
+}
+
+int root_sync(struct root *r)
+{
+    if (!may_change(r))
+        return ROOT_FAILED;
+    return file_ops.sync_all(r->handle) == 0 ? ROOT_OK : ROOT_FAILED;
 }
 
 struct root_identity root_identity_of(const struct root *r)
@@ -1126,6 +1244,8 @@ static fs_handle open_walked_file(struct walk *w, int *status)
     default: *status = ROOT_NOT_REGULAR; return NO_HANDLE;
     }
     fs_handle file = file_ops.open_at(w->folder, w->name, OPEN_READ, 0);
+    if (file == NO_HANDLE && is_in_use(errno))
+        note_in_use(w->folder, w->name);
     if (file == NO_HANDLE)
         *status = errno == EISDIR ? ROOT_IS_FOLDER : errno == EINVAL ? ROOT_NOT_REGULAR : ROOT_FAILED;
     else
@@ -1269,7 +1389,7 @@ static int flush_names(struct walk *w)
         return 0;
     if (errno != EACCES && errno != EBADF && errno != EPERM && errno != EINVAL)
         return -1;
-    fs_handle file = file_ops.open_at(w->folder, w->name, OPEN_UPDATE, 0);
+    fs_handle file = patiently(w->folder, w->name, [&] { return file_ops.open_at(w->folder, w->name, OPEN_UPDATE, 0); });
     if (file == NO_HANDLE)
         return -1;
     int synced = file_ops.sync(file);
@@ -1293,7 +1413,7 @@ static int replace_keeping(struct walk *w, const char *from, const struct node_i
 {
     kept[0] = '\0';
     fs_handle folder = w->folder;
-    if (file_ops.exchange_at(folder, from, w->name) == 0) {
+    if (patiently(folder, w->name, [&] { return file_ops.exchange_at(folder, from, w->name); }) == 0) {
         snprintf(kept, sizeof kept, "%s", from);
         return (flags & WRITE_DURABLE) && flush_names(w) != 0 ? ROOT_FAILED : ROOT_OK;
     }
@@ -1304,7 +1424,10 @@ static int replace_keeping(struct walk *w, const char *from, const struct node_i
     for (int attempt = 0; attempt < 100 && !linked; attempt++) {
         if (!temp_name(w->name, link, sizeof link))
             return ROOT_FAILED;
-        linked = file_ops.link_at(folder, w->name, link) == 0;
+        linked = patiently(folder, w->name, [&] { return file_ops.link_at(folder, w->name, link); }) == 0;
+        // Held throughout: the rename would meet the same hold.
+        if (!linked && is_in_use(errno))
+            return ROOT_FAILED;
         // Any other refusal: a file system without hard links (FAT, a share).
         if (!linked && errno != EEXIST)
             break;
@@ -1323,7 +1446,7 @@ static int replace_keeping(struct walk *w, const char *from, const struct node_i
             return status;
         }
     }
-    if (file_ops.rename_at(folder, from, w->name, true) != 0) {
+    if (patiently(folder, w->name, [&] { return file_ops.rename_at(folder, from, w->name, true); }) != 0) {
         if (linked) {
             int error = errno;
             file_ops.remove_at(folder, link);
@@ -1346,13 +1469,17 @@ static int put_in_place(struct walk *w, const char *temp, const struct node_info
     kept[0] = '\0';
     if ((flags & WRITE_KEEP_OLD) && old->kind == NODE_FILE)
         return replace_keeping(w, temp, old, flags, kept);
-    if (file_ops.rename_at(w->folder, temp, w->name, old->kind != NODE_NONE) == 0)
+    if (patiently(w->folder, w->name,
+                  [&] { return file_ops.rename_at(w->folder, temp, w->name, old->kind != NODE_NONE); }) == 0)
         return ROOT_OK;
     return old->kind == NODE_NONE && errno == EEXIST ? ROOT_CHANGED : ROOT_FAILED;
 }
 
-int root_write_file(struct root *r, const char *name, const void *bytes, size_t size, int flags,
-                    const struct file_state *old_read, struct write_outcome *out)
+// root_write_file, the new file taking its attributes from like_state
+// instead of the old file's where it is given.
+static int write_file(struct root *r, const char *name, const void *bytes, size_t size, int flags,
+                      const struct file_state *old_read, const struct file_state *like_state,
+                      struct write_outcome *out)
 {
     memset(out, 0, sizeof *out);
     out->failed = STEP_OPEN;
@@ -1392,8 +1519,14 @@ int root_write_file(struct root *r, const char *name, const void *bytes, size_t 
         return status;
     }
 
+    // The attributes come from the old file, or from the one the caller names.
+    struct node_info like = old;
+    if (like_state) {
+        node_of(like_state, &like);
+        like.kind = NODE_FILE;
+    }
     // Never wider than the old file while it is being written.
-    unsigned mode = old.kind == NODE_FILE ? old.mode & 0777 : 0666;
+    unsigned mode = like.kind == NODE_FILE ? like.mode & 0777 : 0666;
     unsigned made_mode = mode & ~creation_mask();
     char temp[NAME_SIZE + NEW_FILE_EXTRA_CHARS];
     fs_handle file = open_new_file(&w, mode, temp);
@@ -1421,7 +1554,7 @@ int root_write_file(struct root *r, const char *name, const void *bytes, size_t 
     if ((size_t)file_ops.write(file, bytes, size) != size) {
         out->failed = STEP_WRITE;
         status = ROOT_FAILED;
-    } else if (take_attributes(folder, file, &old, made_mode, (flags & WRITE_STATE) != 0, &made) != 0) {
+    } else if (take_attributes(folder, file, &like, made_mode, (flags & WRITE_STATE) != 0, &made) != 0) {
         out->failed = STEP_FINISH;
         status = ROOT_FAILED;
     } else if ((flags & WRITE_DURABLE) && file_ops.sync(file) != 0) {
@@ -1461,6 +1594,18 @@ int root_write_file(struct root *r, const char *name, const void *bytes, size_t 
     end_walk(&w);
     errno = error;
     return status;
+}
+
+int root_write_file(struct root *r, const char *name, const void *bytes, size_t size, int flags,
+                    const struct file_state *old_read, struct write_outcome *out)
+{
+    return write_file(r, name, bytes, size, flags, old_read, NULL, out);
+}
+
+int root_write_file_like(struct root *r, const char *name, const void *bytes, size_t size, int flags,
+                         const struct file_state *like, struct write_outcome *out)
+{
+    return write_file(r, name, bytes, size, flags, NULL, like, out);
 }
 
 int root_rewrite_file(struct root *r, const char *name, const struct file_state *was, const void *bytes,
@@ -1540,7 +1685,7 @@ int root_remove_file(struct root *r, const char *name, const struct file_state *
         status = ROOT_MISSING;
     } else if (was && (node_of(was, &expected), !same_node(&w.node, &expected))) {
         status = ROOT_CHANGED;
-    } else if (file_ops.remove_at(w.folder, w.name) != 0) {
+    } else if (patiently(w.folder, w.name, [&] { return file_ops.remove_at(w.folder, w.name); }) != 0) {
         status = ROOT_FAILED;
     } else {
         r->wrote = true;
@@ -1549,6 +1694,83 @@ int root_remove_file(struct root *r, const char *name, const struct file_state *
     end_walk(&w);
     errno = error;
     return status;
+}
+
+// name without a final "/", into out; false when it does not fit or is empty.
+static bool without_final_slash(const char *name, char (&out)[MAX_PATH_BYTES + 1])
+{
+    size_t length = strlen(name);
+    while (length > 0 && is_separator(name[length - 1]))
+        length--;
+    if (length == 0 || length >= sizeof out) {
+        errno = length == 0 ? EINVAL : ENAMETOOLONG;
+        return false;
+    }
+    snprintf(out, sizeof out, "%.*s", (int)length, name);
+    return true;
+}
+
+int root_remove_folder(struct root *r, const char *name)
+{
+    char plain[MAX_PATH_BYTES + 1];
+    if (!may_change(r) || !without_final_slash(name, plain))
+        return ROOT_FAILED;
+    struct walk w;
+    int status = walk(r, plain, 0, &w);
+    if (status != ROOT_OK)
+        return status;
+    if (w.node.kind == NODE_NONE) {
+        status = ROOT_MISSING;
+    } else if (w.node.kind != NODE_FOLDER || w.name[0] == '\0') {
+        status = ROOT_CHANGED;
+    } else {
+        char key[MAX_PATH_BYTES + 2];
+        snprintf(key, sizeof key, "%s/", plain);
+        forget_folders(r, key);
+        if (file_ops.remove_folder_at(w.folder, w.name) != 0) {
+            if (errno == EEXIST)
+                errno = ENOTEMPTY;
+            status = ROOT_FAILED;
+        } else {
+            r->wrote = true;
+        }
+    }
+    int error = errno;
+    end_walk(&w);
+    errno = error;
+    return status;
+}
+
+int root_remove_leftovers(struct root *r, const char *name)
+{
+    char plain[MAX_PATH_BYTES + 1];
+    if (!may_change(r) || !without_final_slash(name, plain))
+        return ROOT_FAILED;
+    size_t folder = folder_length(plain);
+    char folder_name[MAX_PATH_BYTES + 1];
+    snprintf(folder_name, sizeof folder_name, "%.*s", (int)folder, plain);
+    struct walk w;
+    int status = walk(r, folder_name, WALK_FOLDER, &w);
+    if (status == ROOT_MISSING)
+        return ROOT_OK;
+    if (status != ROOT_OK)
+        return status;
+    struct leftover_sweep sweep = {w.folder, plain + folder, false, false};
+    status = file_ops.list_at(w.folder, remove_if_leftover, &sweep) == 0 ? ROOT_OK : ROOT_FAILED;
+    sweep.folders = true;
+    if (status == ROOT_OK && file_ops.list_at(w.folder, remove_if_leftover, &sweep) != 0)
+        status = ROOT_FAILED;
+    if (sweep.any)
+        r->wrote = true;
+    int error = errno;
+    end_walk(&w);
+    errno = error;
+    return status;
+}
+
+size_t root_temporary_base(const char *entry)
+{
+    return is_temp_name(entry, NULL) ? strlen(entry) - NEW_FILE_EXTRA_CHARS : 0;
 }
 
 int root_list_folder(struct root *r, const char *name, void (*each)(const char *entry, void *data), void *data)
@@ -1562,4 +1784,9 @@ int root_list_folder(struct root *r, const char *name, void (*each)(const char *
     end_walk(&w);
     errno = error;
     return status;
+}
+
+const char *root_in_use(void)
+{
+    return in_use_met ? in_use_path : NULL;
 }

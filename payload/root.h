@@ -29,6 +29,7 @@ enum root_status {
     // As root: a file of more than one name whose owner is not its folder's,
     // which is never read into a file of ours nor replaced by one.
     ROOT_NOT_OURS = -11,
+    ROOT_BUSY = -12,  // another run holds the folder's lock
 };
 
 // An opened root folder.
@@ -52,6 +53,13 @@ int root_open(const char *path, enum root_use use, struct root **out);
 void root_close(struct root *root);
 // The path the root was opened by, as it was given (for messages).
 const char *root_path(const struct root *root);
+// Takes the installer's lock of a root opened to write, without waiting: it
+// is held until the root closes, and the system lets it go when the process
+// dies. ROOT_OK, ROOT_BUSY while another run holds it, or ROOT_FAILED (errno)
+// where the system has no lock for the folder.
+int root_lock(struct root *root);
+// Everything written below the root so far onto the disk, now.
+int root_sync(struct root *root);
 
 // Which folder a root is: its device and id (on Windows the volume's serial
 // number and the file id).
@@ -168,6 +176,12 @@ struct write_outcome {
 // refused. ROOT_OK, or a status with out->failed telling the step.
 int root_write_file(struct root *root, const char *name, const void *bytes, size_t size, int flags,
                     const struct file_state *old, struct write_outcome *out);
+// The same with what stands at name replaced, the new file taking the mode
+// (never set-uid, set-gid or sticky) and, as root, the owner and group of
+// like (where like had one name; else the folder's): a copy of another file
+// that its owner alone may read stays his alone.
+int root_write_file_like(struct root *root, const char *name, const void *bytes, size_t size, int flags,
+                         const struct file_state *like, struct write_outcome *out);
 // Makes bytes the content of the file name, which must still be the file
 // was (else ROOT_CHANGED and nothing is written), a file of one name: the
 // file's first from bytes, which the caller knows to be bytes' first from
@@ -191,7 +205,31 @@ int root_swap_in(struct root *root, const char *spare, const char *name, const s
 // stays), only while it is still was when was is given: ROOT_OK, ROOT_MISSING
 // when there is none (or a folder), ROOT_CHANGED, or a failure.
 int root_remove_file(struct root *root, const char *name, const struct file_state *was);
+// Removes the folder name (with or without its final "/") when it is empty
+// and no link: ROOT_OK, ROOT_MISSING when there is none, ROOT_CHANGED for a
+// link or a file at the name, or ROOT_FAILED (errno ENOTEMPTY for a folder
+// that holds something).
+int root_remove_folder(struct root *root, const char *name);
+// Removes what killed runs left under the temporary names of name (a file,
+// or a folder with or without its final "/"), and nothing else.
+int root_remove_leftovers(struct root *root, const char *name);
+// The length of the name whose temporary name (a new file or folder of ours
+// that never took its place) entry is; 0 when entry is no such name.
+size_t root_temporary_base(const char *entry);
 // Calls each with every name in the folder name (ending in "/", or "").
 int root_list_folder(struct root *root, const char *name, void (*each)(const char *entry, void *data), void *data);
+
+// Files that another program holds (the file calls' errno EBUSY): a change
+// (a write in place, a replace, a rename, a remove) is tried again after
+// pauses that grow from 10 ms to 250 ms, for 5 s in all, and then fails
+// ROOT_FAILED with errno EBUSY; a read fails so at once.
+//
+// When the last call below a root failed so: the file's full path as the
+// system spells it ("" when it cannot tell), for the system to say who holds
+// it; NULL when that call met no such file. Every call that walks a name
+// starts afresh.
+const char *root_in_use(void);
+// The pause between two tries, in milliseconds; a test may swap it.
+extern void (*in_use_pause)(unsigned milliseconds);
 
 #endif

@@ -26,6 +26,9 @@
 #     one zip run per class member;
 #   - the flush policy: the install's plain files flushed together at the end
 #     against each flushed before it takes its place;
+#   - a file held by another program for 1 s (the keyword list, held from the
+#     install's first try to replace it; bench_install --hold) against the
+#     same install and a 1 s wait: what the tries cost beyond the hold;
 #   - recognition of the folder against two "unzip -p ... | cksum" runs;
 #   - start-up until the window is mapped against a bare window of its size,
 #     alone, with the wizard's fonts measured and with its pictures decoded;
@@ -137,6 +140,12 @@ for sample in default real-size; do
             figure="flush policy: the install's files but the archive and the board list"
             echo "$figure${tab}flushed together at the end${tab}exit${tab}$fresh${tab}'$bin/bench_flush' together '$here/run/'"
             echo "$figure${tab}each flushed before it takes its place${tab}exit${tab}$fresh${tab}'$bin/bench_flush' each '$here/run/'"
+        fi
+        # A bench_install of another build may not hold files.
+        if [ $sample = default ] && { "$subject/bench_install" --hold lib/keywords.txt 1 "$work/none/" 2>/dev/null; [ $? = 1 ]; }; then
+            figure="a file held for 1 s (the keyword list)"
+            echo "$figure${tab}bench_install --hold${tab}exit${tab}$fresh${tab}'$subject/bench_install' --hold lib/keywords.txt 1 '$here/run/'"
+            echo "$figure${tab}bench_install, then 1 s${tab}exit${tab}$fresh${tab}'$subject/bench_install' '$here/run/' && sleep 1"
         fi
         figure="recognition ($label)"
         echo "$figure${tab}bench_recognise${tab}exit${tab}-${tab}'$subject/bench_recognise' '$here/arduino/' 0022"

@@ -7,6 +7,7 @@
 #include "install/library_selection.h"
 #include "install/unattended.h"
 #include "payload/message.h"
+#include "payload/run_log.h"
 #include "payload/text_out.h"
 #include "payload/unicode.h"
 #include "shell/console.h"
@@ -18,8 +19,9 @@ static const bool native_windows_style = true;
 static const bool native_windows_style = false;
 #endif
 
-// The program's exit statuses.
-enum { EXIT_DONE = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
+// The program's exit statuses: the last two are those that Windows'
+// installers give, which deployment tools tell apart from a failure.
+enum { EXIT_DONE = 0, EXIT_FAILED = 1, EXIT_USAGE = 2, EXIT_BUSY = 1618, EXIT_RESTART = 3010 };
 
 /* ---- The option table ---- */
 
@@ -39,39 +41,54 @@ struct option_row {
     const char *const *choices;  // the values it takes, NULL-ended; NULL for any
     const char *fallback;        // the value when the option is not given
     const char *takes;           // of a command: the settings it goes with, by name
-    int (*run)(const struct command_line *line);  // of a command or answer: the exit status
+    // Of a command or answer: the exit status; log is the line's --log, or NULL.
+    int (*run)(const struct command_line *line, struct run_log *log);
     const char *help;
     const char *failure;         // of a command: what exit status 1 means
+    bool window;                 // of a setting: the window takes it too, without a command
 };
 
-static int run_install(const struct command_line *line);
-static int run_list(const struct command_line *line);
-static int run_verify(const struct command_line *line);
-static int run_help(const struct command_line *line);
-static int run_version(const struct command_line *line);
+static int run_install(const struct command_line *line, struct run_log *log);
+static int run_list(const struct command_line *line, struct run_log *log);
+static int run_verify(const struct command_line *line, struct run_log *log);
+static int run_restore(const struct command_line *line, struct run_log *log);
+static int run_help(const struct command_line *line, struct run_log *log);
+static int run_version(const struct command_line *line, struct run_log *log);
 
 static const char *const driver_choices[] = {"skip", "install", "update", NULL};
 
 static const struct option_row options[] = {
-    {"install", "", OPTION_COMMAND, "FOLDER", NULL, NULL, "libraries,driver,quiet", run_install,
+    {"install", "", OPTION_COMMAND, "FOLDER", NULL, NULL, "libraries,driver,quiet,log", run_install,
      "install into the Arduino folder FOLDER without the window",
-     "the install or the driver step failed"},
-    {"list", "", OPTION_COMMAND, "FOLDER", NULL, NULL, "libraries", run_list,
+     "the install or the driver step failed", false},
+    {"list", "", OPTION_COMMAND, "FOLDER", NULL, NULL, "libraries,log", run_list,
      "print what --install would do with each file; writes nothing",
-     "--install would be refused"},
-    {"verify", "", OPTION_COMMAND, "FOLDER", NULL, NULL, "libraries", run_verify,
+     "--install would be refused", false},
+    {"verify", "", OPTION_COMMAND, "FOLDER", NULL, NULL, "libraries,log", run_verify,
      "check that FOLDER holds everything an install puts there; writes nothing",
-     "something differs (running the installer again mends it), or FOLDER cannot be checked"},
+     "something differs (running the installer again mends it), FOLDER holds no install, or FOLDER cannot be "
+     "checked", false},
+    {"restore", "", OPTION_COMMAND, "FOLDER", NULL, NULL, "preview,quiet,log", run_restore,
+     "put FOLDER back as it was before the first install of this installer: what the installs added goes, "
+     "what they replaced comes back, files changed since stay and are named",
+     "a step failed (restoring again finishes the work), or an install that kept no originals was there: what it "
+     "added that can be told goes, and what cannot be given back is named", false},
     {"libraries", "", OPTION_SETTING, "all|none|NAME,...", NULL, "all", NULL, NULL,
-     "the optional libraries to install: all (the default), none, or their names joined by commas", NULL},
+     "the optional libraries to install: all (the default), none, or their names joined by commas", NULL, false},
     {"driver", "", OPTION_SETTING, "skip|install|update", driver_choices, "skip", NULL, NULL,
      "the USB serial driver: skip it (the default), install it as the driver page's Next does, or update "
      "the boards that the system knows; install and update need administrator access",
-     NULL},
-    {"quiet", "", OPTION_FLAG, NULL, NULL, NULL, NULL, NULL, "print nothing but errors", NULL},
-    {"help", "h?", OPTION_ANSWER, NULL, NULL, NULL, NULL, run_help, "print this help", NULL},
+     NULL, false},
+    {"preview", "", OPTION_FLAG, NULL, NULL, NULL, NULL, NULL,
+     "print what --restore would do with each file; writes nothing", NULL, false},
+    {"quiet", "", OPTION_FLAG, NULL, NULL, NULL, NULL, NULL, "print nothing but errors", NULL, false},
+    {"log", "", OPTION_SETTING, "FILE", NULL, NULL, NULL, NULL,
+     "append every line the run tells (as without --quiet) to FILE, each with the time, in UTF-8; with no "
+     "command, the window's install is logged",
+     NULL, true},
+    {"help", "h?", OPTION_ANSWER, NULL, NULL, NULL, NULL, run_help, "print this help", NULL, false},
     {"version", "", OPTION_ANSWER, NULL, NULL, NULL, NULL, run_version,
-     "print the program's name, version and licence", NULL},
+     "print the program's name, version and licence", NULL, false},
 };
 
 enum { OPTION_COUNT = (int)(sizeof options / sizeof options[0]) };
@@ -356,6 +373,12 @@ static void print_help(void)
         printf("%-*s", HELP_COLUMN, name);
         print_wrapped(HELP_COLUMN, HELP_COLUMN, row.failure);
     }
+    printf("\n");
+    print_wrapped(0, 0, "1618 when another run of the installer is working in FOLDER, so that --install or "
+                        "--restore wrote nothing (run it again later); 3010 when --install with --driver install "
+                        "or update succeeded and Windows asks for a restart to finish the driver.");
+    if (!native_windows_style)
+        print_wrapped(0, 0, "On Linux, where an exit status has 8 bits, these two are 82 and 194.");
     // The command prompt starts a window program and goes on at once.
     if (native_windows_style) {
         printf("\n");
@@ -389,7 +412,23 @@ static int select_line_libraries(const struct command_line *line)
     return -1;
 }
 
-static int run_install(const struct command_line *line)
+// The run's end as the exit status.
+static int exit_status(run_end end)
+{
+    switch (end) {
+    case RUN_DONE: return EXIT_DONE;
+    case RUN_RESTART: return EXIT_RESTART;
+    case RUN_BUSY: return EXIT_BUSY;
+    default: return EXIT_FAILED;
+    }
+}
+
+static unattended_output output_of(const struct command_line *line)
+{
+    return option_value(line, "quiet") ? OUTPUT_QUIET : output_is_terminal() ? OUTPUT_PROGRESS : OUTPUT_LINES;
+}
+
+static int run_install(const struct command_line *line, struct run_log *log)
 {
     if (select_line_libraries(line) < 0)
         return EXIT_USAGE;
@@ -397,39 +436,57 @@ static int run_install(const struct command_line *line)
     driver_mode mode = strcmp(driver, "install") == 0  ? DRIVER_INSTALL
                        : strcmp(driver, "update") == 0 ? DRIVER_UPDATE
                                                        : DRIVER_SKIP;
-    unattended_output output = option_value(line, "quiet") ? OUTPUT_QUIET
-                               : output_is_terminal()      ? OUTPUT_PROGRESS
-                                                           : OUTPUT_LINES;
-    return unattended_install(line->folder, mode, output) < 0 ? EXIT_FAILED : EXIT_DONE;
+    return exit_status(unattended_install(line->folder, mode, output_of(line), log));
 }
 
-static int run_list(const struct command_line *line)
+static int run_list(const struct command_line *line, struct run_log *log)
 {
     if (select_line_libraries(line) < 0)
         return EXIT_USAGE;
-    return unattended_list(line->folder) < 0 ? EXIT_FAILED : EXIT_DONE;
+    return unattended_list(line->folder, log) < 0 ? EXIT_FAILED : EXIT_DONE;
 }
 
-static int run_verify(const struct command_line *line)
+static int run_verify(const struct command_line *line, struct run_log *log)
 {
     if (select_line_libraries(line) < 0)
         return EXIT_USAGE;
-    return unattended_verify(line->folder) == 0 ? EXIT_DONE : EXIT_FAILED;
+    return unattended_verify(line->folder, log) == 0 ? EXIT_DONE : EXIT_FAILED;
 }
 
-static int run_help(const struct command_line *line)
+// Every optional library is looked for: any of them may have been installed.
+static int run_restore(const struct command_line *line, struct run_log *log)
+{
+    select_libraries("all");
+    return exit_status(unattended_restore(line->folder, option_value(line, "preview") != NULL, output_of(line), log));
+}
+
+static int run_help(const struct command_line *line, struct run_log *log)
 {
     print_help();
     return EXIT_DONE;
 }
 
-static int run_version(const struct command_line *line)
+static int run_version(const struct command_line *line, struct run_log *log)
 {
     printf("zorvikware (Zorvikware) 0.99\n"
            "Copyright (C) 2026 Zorvik Labs.\n"
            "License: free to use, copy and change; keep this notice.\n"
            "There is NO WARRANTY, to the extent permitted by law.\n");
     return EXIT_DONE;
+}
+
+// The run's first line in its log: the program and the arguments it was given.
+static void log_arguments(struct run_log *log, int argc, char **argv)
+{
+    char text[4096];
+    size_t used = (size_t)snprintf(text, sizeof text, "zorvikware 0.99:");
+    for (int i = 1; i < argc && used < sizeof text; i++) {
+        const char *quote = strchr(argv[i], ' ') || !argv[i][0] ? "\"" : "";
+        int n = snprintf(text + used, sizeof text - used, " %s%s%s", quote, argv[i], quote);
+        used = n > 0 && (size_t)n < sizeof text - used ? used + (size_t)n : sizeof text;
+    }
+    log_text(log, text);
+    log_text(log, "\n");
 }
 
 /* ---- Public operations ---- */
@@ -519,6 +576,12 @@ int parse_command_line(int argc, char **argv, bool windows_style, struct command
         out->command = answer;
         return 0;
     }
+    // Settings that the window takes too open it, with the toolkit's options.
+    bool window_settings = !command;
+    for (const struct option_row &row : options)
+        window_settings = window_settings && (!out->values[row_index(&row)] || row.window);
+    if (window_settings)
+        return 0;
     if (!command) {
         char commands[256];
         list_commands(commands, sizeof commands, NULL, true);
@@ -560,14 +623,61 @@ const char *option_value(const struct command_line *line, const char *name)
     return value ? value : row->fallback;
 }
 
-int run_command_line(int argc, char **argv)
+// Takes our options out of argv, so that the window's toolkit gets its own
+// alone (parse_command_line has judged them all already).
+static void leave_toolkit_arguments(int *argc, char **argv)
+{
+    int kept = 1;
+    for (int i = 1; i < *argc; i++) {
+        const char *arg = argv[i];
+        if (ours(arg, native_windows_style)) {
+            bool slash = arg[0] == '/';
+            const char *word = arg + (slash || arg[1] != '-' ? 1 : 2);
+            const char *equals = strchr(word, '=');
+            const struct option_row *row = lookup(word, equals ? (size_t)(equals - word) : strlen(word), slash);
+            if (row && row->value && !equals)
+                i++;
+            continue;
+        }
+        argv[kept++] = argv[i];
+        if (is_toolkit_option(arg) && toolkit_takes_value(arg) && i + 1 < *argc)
+            argv[kept++] = argv[++i];
+    }
+    argv[kept] = NULL;
+    *argc = kept;
+}
+
+int run_command_line(int *argc, char **argv, struct run_log **window_log)
 {
     static struct command_line line;
-    int parsed = parse_command_line(argc, argv, native_windows_style, &line);
-    if (parsed == 0 && !line.command)
+    *window_log = NULL;
+    int parsed = parse_command_line(*argc, argv, native_windows_style, &line);
+    const char *log_path = parsed == 0 ? option_value(&line, "log") : NULL;
+    if (parsed == 0 && !line.command && !log_path)
         return -1;
     attach_parent_console();
     if (parsed < 0)
         return usage_error();
-    return line.command->run(&line);
+    // The log is opened before anything is done, and a run that cannot keep
+    // it does nothing.
+    struct run_log *log = NULL;
+    if (log_path && (line.command == NULL || line.command->kind == OPTION_COMMAND) &&
+        open_run_log(log_path, &log) < 0) {
+        print_text(stderr, "zorvikware: %s\n", failure_message());
+        return EXIT_FAILED;
+    }
+    log_arguments(log, *argc, argv);
+    if (!line.command) {
+        leave_toolkit_arguments(argc, argv);
+        *window_log = log;
+        return -1;
+    }
+    int status = line.command->run(&line, log);
+    if (log && line.command->kind == OPTION_COMMAND) {
+        char end[64];
+        snprintf(end, sizeof end, "exit status %d\n", status);
+        log_text(log, end);
+    }
+    close_run_log(log);
+    return status;
 }

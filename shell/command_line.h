@@ -1,5 +1,5 @@
-// The program's own options: the unattended install, its dry run, help and
-// version, all from one table (command_line.cxx) that parsing, the help and
+// The program's own options: the unattended install, its dry run, the check
+// and the restore of a folder, the log, help and version, all from one table (command_line.cxx) that parsing, the help and
 // the checks share. Every argument that begins with "--" is ours (on Windows
 // every "/word" too, in any case), as are -h and -?; the toolkit's options
 // have one dash. Without an option of ours the window opens as it always did.
@@ -33,8 +33,12 @@ const char *command_name(const struct command_line *line);
 // The value of option name on the parsed line, else its default; NULL for
 // an option without either.
 const char *option_value(const struct command_line *line, const char *name);
-// Runs the program's own options: the exit status, or -1 when there are none
-// and the window is to open.
-int run_command_line(int argc, char **argv);
+struct run_log;
+
+// Runs the program's own options: the exit status, or -1 when the window is
+// to open (there are none, or only --log); then argv holds the toolkit's
+// arguments alone and *window_log the log the window's install appends to
+// (or NULL).
+int run_command_line(int *argc, char **argv, struct run_log **window_log);
 
 #endif

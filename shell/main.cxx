@@ -1,6 +1,7 @@
 #include <FL/Fl.H>
 
 #include "payload/message.h"
+#include "payload/run_log.h"
 #include "payload/text_out.h"
 #include "shell/arguments.h"
 #include "shell/command_line.h"
@@ -19,11 +20,14 @@ int main(int argc, char **argv)
         return 2;
     }
     // The unattended install and its options need no window.
-    int status = run_command_line(argc, argv);
+    struct run_log *log = NULL;
+    int status = run_command_line(&argc, argv, &log);
     if (status >= 0)
         return status;
     route_toolkit_messages();
-    build_wizard();
+    build_wizard(log);
     show_wizard(argc, argv);
-    return Fl::run();
+    status = Fl::run();
+    close_run_log(log);
+    return status;
 }

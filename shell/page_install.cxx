@@ -11,7 +11,7 @@
 #include "shell/pages.h"
 #include "shell/wizard.h"
 
-Fl_Group *build_install_page(void)
+Fl_Group *build_install_page(struct run_log *log)
 {
     Fl_Group *page = new Fl_Group(0, 0, 500, 360);
     make_header("Copy Files To Arduino Folder", "Click install to begin");
@@ -32,7 +32,8 @@ Fl_Group *build_install_page(void)
     install_back_button = make_nav_button(160, "Back");
     install_back_button->callback(on_back);
     install_button = make_forward_button(260, "Install");
-    install_button->callback(on_install);
+    // The run passes the log on from step to step.
+    install_button->callback(on_install, log);
     install_cancel_button = make_nav_button(390, "Cancel");
     install_cancel_button->callback(on_quit);
     // The advice can be longer than the message box holds; it takes the

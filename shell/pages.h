@@ -16,7 +16,9 @@ Fl_Group *build_welcome_page(void);
 Fl_Group *build_driver_page(void);
 Fl_Group *build_folder_page(void);
 Fl_Group *build_library_page(void);
-Fl_Group *build_install_page(void);
+struct run_log;
+// The install run logs its lines to log, when it is not NULL.
+Fl_Group *build_install_page(struct run_log *log);
 Fl_Group *build_final_page(void);
 
 // Text that starts at the top left inside its box and wraps at its right edge.

@@ -46,7 +46,7 @@ Fl_Text_Display *advice_display = NULL;
 
 uintptr_t main_window_handle = 0;
 
-void build_wizard(void)
+void build_wizard(struct run_log *log)
 {
     wizard_window = new Fl_Window(500, 360, "Zorvikware 0.99 Installer");
     wizard = new Fl_Wizard(0, 0, 500, 360);
@@ -57,7 +57,7 @@ void build_wizard(void)
     build_driver_page();
     folder_page = build_folder_page();
     library_page = build_library_page();
-    build_install_page();
+    build_install_page(log);
     build_final_page();
 
     wizard->end();

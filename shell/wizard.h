@@ -60,8 +60,11 @@ extern Fl_Text_Display *advice_display;
 // elsewhere); the parent of the driver update's dialogs.
 extern uintptr_t main_window_handle;
 
-// Builds the window with its six pages and every widget; shows nothing.
-void build_wizard(void);
+struct run_log;
+
+// Builds the window with its six pages and every widget; shows nothing. The
+// install appends its lines to log (payload/run_log.h) when it is not NULL.
+void build_wizard(struct run_log *log = NULL);
 // Shows the built window with the command line and stores its native handle.
 void show_wizard(int argc, char **argv);
 

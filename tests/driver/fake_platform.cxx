@@ -44,10 +44,14 @@ static size_t fake_error_text(unsigned long code, char *out, size_t size)
     return n;
 }
 
-static bool fake_update(uintptr_t parent, const char *id, const char *path)
+static bool fake_update(uintptr_t parent, const char *id, const char *path, bool *restart)
 {
     fake.update_parent = parent;
     fake.updates.push_back(std::string(id) + "|" + path);
+    if (restart)
+        fake.restart_asked++;
+    if (restart && fake.update_result && fake.update_needs_restart)
+        *restart = true;
     return fake.update_result;
 }
 

@@ -35,6 +35,8 @@ struct fake_system {
     std::string error_text;
 
     bool update_result = false;
+    bool update_needs_restart = false;  // a successful update asks for a restart
+    int restart_asked = 0;              // updates whose caller asked to be told of a restart
     std::vector<std::string> updates;  // "hardware ID|INF path" per plug-and-play update
     uintptr_t update_parent = 0;
     bool devices_available = true;

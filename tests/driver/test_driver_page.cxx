@@ -143,11 +143,15 @@ TEST_F(driver_page_test, install_then_return_shows_installed_without_a_second_sc
         main_window_handle = 0x77;
         enter_from_welcome();
         fake.update_result = true;
+        fake.update_needs_restart = true;
         driver_next_button->do_callback();
         EXPECT_EQ(folder_page, wizard->value());
         EXPECT_EQ(1, driver_installed);
         EXPECT_EQ(1u, fake.copied.size());
         EXPECT_EQ(0x77u, fake.update_parent);
+        // The window leaves Windows to ask the user for a restart itself.
+        EXPECT_FALSE(fake.updates.empty());
+        EXPECT_EQ(0, fake.restart_asked);
         EXPECT_FALSE(Fl::has_timeout(driver_check, nullptr));  // on_next was not used
 
         on_back(nullptr, nullptr);

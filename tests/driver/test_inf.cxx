@@ -41,7 +41,7 @@ protected:
 };
 
 std::vector<std::string> ids_seen;
-int record_id(const char *path, const char *id)
+int record_id(const char *path, const char *id, void *)
 {
     ids_seen.push_back(id);
     return 10;
@@ -178,7 +178,7 @@ TEST_F(inf_logic, count_sets_every_mark)
 TEST_F(inf_logic, hardware_ids_of_the_undecorated_device_list)
 {
     ids_seen.clear();
-    EXPECT_EQ(10, for_each_hardware_id(FIXTURE_DIR "cdc_acm_class.inf", record_id));
+    EXPECT_EQ(10, for_each_hardware_id(FIXTURE_DIR "cdc_acm_class.inf", record_id, nullptr));
     EXPECT_EQ((std::vector<std::string>{"USB\\Class_02&SubClass_02&Prot_01"}), ids_seen);
 
     write_file(temp / "ids.inf", std::string(version_head) +
@@ -191,10 +191,10 @@ TEST_F(inf_logic, hardware_ids_of_the_undecorated_device_list)
                                      "[DeviceList.NTamd64]\r\n"
                                      "F=DriverInstall,USB\\Decorated\r\n");
     ids_seen.clear();
-    EXPECT_EQ(20, for_each_hardware_id((temp / "ids.inf").c_str(), record_id));
+    EXPECT_EQ(20, for_each_hardware_id((temp / "ids.inf").c_str(), record_id, nullptr));
     EXPECT_EQ((std::vector<std::string>{"USB\\One,USB\\Two", "USB\\Four"}), ids_seen);
 
     ids_seen.clear();
-    EXPECT_EQ(0, for_each_hardware_id((temp / "missing.inf").c_str(), record_id));
+    EXPECT_EQ(0, for_each_hardware_id((temp / "missing.inf").c_str(), record_id, nullptr));
     EXPECT_TRUE(ids_seen.empty());
 }

@@ -53,7 +53,7 @@ TEST_F(many_infs, a_retry_copies_only_what_is_still_unmarked)
     driver_infs.entry[1].installed = 1;  // found by the scan
     std::string failing = driver_infs.entry[3].path;
     fake.failing_paths = {failing};
-    EXPECT_EQ(-1, install_driver_infs());
+    EXPECT_EQ(-1, install_driver_infs(nullptr));
     ASSERT_EQ(3u, fake.copied.size());
     EXPECT_EQ(driver_infs.entry[0].path, fake.copied[0]);
     EXPECT_EQ(driver_infs.entry[2].path, fake.copied[1]);
@@ -68,7 +68,7 @@ TEST_F(many_infs, a_retry_copies_only_what_is_still_unmarked)
 
     fake.copied.clear();
     fake.failing_paths.clear();
-    EXPECT_EQ(0, install_driver_infs());
+    EXPECT_EQ(0, install_driver_infs(nullptr));
     ASSERT_EQ(247u, fake.copied.size());
     EXPECT_EQ(failing, fake.copied[0]);
     for (int i = 0; i < 250; i++)

@@ -141,12 +141,12 @@ TEST_F(linux_platform, update_succeeds_only_for_an_id_served_by_cdc_acm)
         {"USB\\VID_9999&PID_0001", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(c.served, driver_platform.update_driver(0, c.id, "x.inf")) << c.id;
+        EXPECT_EQ(c.served, driver_platform.update_driver(0, c.id, "x.inf", nullptr)) << c.id;
     // Through the logic: the update counts once; nothing is known but detached.
-    EXPECT_EQ(1, update_devices_for_id("x.inf", cdc_id));
+    EXPECT_EQ(1, update_devices_for_id("x.inf", cdc_id, nullptr));
     set_usb_devices_root((usb / "none/").c_str());
-    EXPECT_FALSE(driver_platform.update_driver(0, cdc_id, "x.inf"));
-    EXPECT_EQ(0, update_devices_for_id("x.inf", cdc_id));
+    EXPECT_FALSE(driver_platform.update_driver(0, cdc_id, "x.inf", nullptr));
+    EXPECT_EQ(0, update_devices_for_id("x.inf", cdc_id, nullptr));
 }
 
 TEST_F(linux_platform, store_copies_take_fresh_oem_names)
@@ -250,8 +250,8 @@ TEST_F(linux_platform, copies_scan_and_install_end_to_end)
     EXPECT_EQ(0u, copy.find(temp.path() + "zorvikware-"));
     EXPECT_EQ(read_file(FIXTURE_DIR "cdc_acm_class.inf"), read_file(copy));
     EXPECT_EQ(1, count_infs_needing_install());
-    ASSERT_EQ(0, install_driver_infs());
+    ASSERT_EQ(0, install_driver_infs(nullptr));
     EXPECT_TRUE(file_exists(store_folder() + "oem0.inf"));
     EXPECT_EQ(0, count_infs_needing_install());
-    EXPECT_EQ(1, update_installed_infs());
+    EXPECT_EQ(1, update_installed_infs(nullptr));
 }

@@ -268,3 +268,26 @@ check_installed() {
     cmp -s "$work/boards-expected.txt" "$docs/hardware/zorvik/boards.txt" ||
         problem "hardware/zorvik/boards.txt is not the kept lines followed by $release/boards.txt"
 }
+
+# The originals that the install kept in DOCS/zorvikware-originals/: each one
+# the record names holds what its file held before the install (as BEFORE,
+# a snapshot of the folder above DOCS whose paths begin with PREFIX, tells),
+# and the record names every file of the folder but itself.
+check_originals() {
+    local docs=$1 before=$2 prefix=$3 kept=$1/zorvikware-originals
+    local kind id crc size name sum was
+    [ -f "$kept/record.txt" ] || { problem "no record of the install in zorvikware-originals/"; return; }
+    [ "$(head -n 1 "$kept/record.txt")" = "zorvikware originals 1" ] || problem "the record has no header"
+    while IFS=$'\t' read -r kind id crc size name; do
+        [ "$kind" = kept ] || continue
+        sum=$(cksum <"$kept/$id" | cut -d' ' -f1,2)
+        was=$(awk -F'\t' -v p="$prefix$name" '$1 == p { print $4 }' "$before")
+        [ "$sum" = "$was" ] || problem "kept original $id is not what $name held before the install"
+    done <"$kept/record.txt"
+    for name in "$kept"/*; do
+        case ${name##*/} in record.txt) continue ;; esac
+        awk -F'\t' -v id="${name##*/}" '$1 == "kept" && $2 == id { found = 1 } END { exit !found }' \
+            "$kept/record.txt" || problem "zorvikware-originals/${name##*/} is no original the record names"
+    done
+}
+

@@ -281,8 +281,10 @@ fltk_prefs=.fltk/fltk.org/fltk.prefs
 if [ -f "$home/$fltk_prefs" ] && [ -n "$(grep -v -e '^;' -e '^\[' -e '^$' "$home/$fltk_prefs")" ]; then
     problem "the toolkit preferences hold settings: $(cat "$home/$fltk_prefs")"
 fi
+# The install keeps the originals of what it replaces, checked apart.
+check_originals "$docs" "$work/home-before.txt" "$docs_name/"
 while IFS= read -r path; do
-    case $path in .fltk | .fltk/fltk.org | "$fltk_prefs") continue ;; esac
+    case $path in .fltk | .fltk/fltk.org | "$fltk_prefs" | "$docs_name/zorvikware-originals"*) continue ;; esac
     rel=${path#"$docs_name/"}
     if [ "$rel" = "$path" ] || ! grep -qxF -- "$rel" "$work/allowed.txt"; then
         problem "unexpected change in the test home: $path"

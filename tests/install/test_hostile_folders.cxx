@@ -15,6 +15,8 @@
 
 #include "arduino/recognise.h"
 #include "install/library_selection.h"
+#include "install/originals.h"
+#include "install/restore.h"
 #include "install/rules.h"
 #include "opened_root.h"
 #include "payload/catalogue.h"
@@ -63,7 +65,7 @@ void make_layout(layout &l)
 }
 
 // The install as the install page runs it on the opened folder: the checks
-// before the first entry, then every entry in order. The message of the
+// before the first entry, the originals kept, then every entry in order. The message of the
 // first failure, or "" when every entry was done; *entries_done tells how
 // many were.
 std::string install_all(const std::string &root, int *entries_done = nullptr)
@@ -75,7 +77,7 @@ std::string install_all(const std::string &root, int *entries_done = nullptr)
     opened_root folder(root);
     if (!folder)
         return "the folder does not open";
-    if (check_install_paths(folder) < 0 || check_install_destinations(folder) < 0)
+    if (check_install_paths(folder) < 0 || check_install_destinations(folder) < 0 || keep_originals(folder) < 0)
         return failure_message();
     for (int i = 0; i < PAYLOAD_COUNT; i++, ++*entries_done) {
         if (install_entry(folder, i) < 0)
@@ -455,5 +457,138 @@ TEST(HostileFolders, FifoNeverBlocksRecognition)
             return recognise_arduino_folder(opened_root(l.root)) ? 1 : 0;
         });
         EXPECT_EQ(status, 0);
+    }
+}
+
+namespace {
+
+// The restore as --restore runs it on the opened folder; the lines it told.
+std::string restore_all(const std::string &root, int *result)
+{
+    std::string told;
+    opened_root folder(root);
+    *result = -2;
+    if (!folder || !recognise_arduino_folder(folder) || root_lock(folder) != ROOT_OK)
+        return "the folder does not open as a recognised one";
+    struct restore_summary summary;
+    *result = restore_folder(
+        folder, false,
+        [](const struct restore_step *step, void *data) {
+            static const char *const words[] = {"removed", "restored", "cleaned", "folder", "left", "not kept"};
+            *(std::string *)data += std::string(words[step->action]) + " " + step->name +
+                                    (step->why[0] ? std::string(": ") + step->why : "") + "\n";
+        },
+        &told, &summary);
+    if (*result < 0)
+        told += failure_message();
+    return told;
+}
+
+}  // namespace
+
+// As root, into a folder that an ordinary user owns and installed into: the
+// user swaps the install's folders, its kept originals and its record for
+// links outside, or writes a record of his own. The restore never reads,
+// removes or writes anything outside the folder: what leads outside is left
+// and named, a record that names anything but plain names below the folder
+// is refused, and nothing in the folder becomes root's.
+TEST(HostileFolders, RestoreAsRootChangesNothingOutside)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the restore runs as root against another user's folder";
+    select_all_libraries();
+    struct hostile_restore {
+        const char *what;
+        std::function<void(layout &)> prepare;
+        std::vector<std::string> told;  // lines the restore tells among its others ("$R" is the folder)
+        int result;
+    } cases[] = {
+        {"hardware/zorvik is a link to a copy of it outside",
+         [](layout &l) {
+             ASSERT_EQ(system(("cp -a " + shell_quote(l.root + "hardware/zorvik") + " " + shell_quote(l.outside + "zorvik"))
+                                  .c_str()),
+                       0);
+             replace_with_link(l.root + "hardware/zorvik", l.outside + "zorvik");
+         },
+         {"left hardware/zorvik/boards.txt: it leads outside the folder",
+          "left hardware/zorvik/cores/zorvik/binary.h: it leads outside the folder"},
+         0},
+        {"the originals are a link to a folder outside",
+         [](layout &l) {
+             ASSERT_EQ(rename((l.root + "zorvikware-originals").c_str(), (l.outside + "kept").c_str()), 0);
+             ASSERT_EQ(symlink((l.outside + "kept").c_str(), (l.root + "zorvikware-originals").c_str()), 0);
+         },
+         {"Unable to read \"zorvikware-originals/record.txt\": it leads outside \"$R\"."},
+         -1},
+        {"a kept original is a link to a file outside",
+         [](layout &l) { replace_with_link(l.root + "zorvikware-originals/1", l.outside + "file.txt"); },
+         {"left lib/keywords.txt: its kept original is gone or not as it was kept"},
+         0},
+        {"a kept original is a FIFO",
+         [](layout &l) {
+             ASSERT_EQ(unlink((l.root + "zorvikware-originals/1").c_str()), 0);
+             ASSERT_EQ(mkfifo((l.root + "zorvikware-originals/1").c_str(), 0644), 0);
+         },
+         {"left lib/keywords.txt: its kept original is gone or not as it was kept"},
+         0},
+        {"a file of the install is a hard link of root's copy of it outside",
+         [](layout &l) {
+             const std::string tool = l.root + "hardware/tools/avr/bin/zorvik.exe";
+             ASSERT_EQ(rename(tool.c_str(), (l.outside + "zorvik.exe").c_str()), 0);
+             ASSERT_EQ(chown((l.outside + "zorvik.exe").c_str(), 0, 0), 0);
+             ASSERT_EQ(link((l.outside + "zorvik.exe").c_str(), tool.c_str()), 0);
+         },
+         {"left hardware/tools/avr/bin/zorvik.exe: it has other names, and another owner than its folder"},
+         0},
+        {"the record names a file above the folder",
+         [](layout &l) {
+             const std::string record = l.root + "zorvikware-originals/record.txt";
+             write_file(record, read_file(record) + "new\t../outside/file.txt\n");
+         },
+         {"\"zorvikware-originals/record.txt\" is not a record of this installer's, so nothing was changed."},
+         -1},
+        {"the record names a file behind a link outside, with that file's bytes",
+         [](layout &l) {
+             ASSERT_EQ(symlink(l.outside.c_str(), (l.root + "hardware/out").c_str()), 0);
+             const std::string record = l.root + "zorvikware-originals/record.txt";
+             const std::string bytes = read_file(l.outside + "file.txt");
+             char crc[16];
+             snprintf(crc, sizeof crc, "%08x", (unsigned)crc_of(bytes.data(), bytes.size()));
+             write_file(record, read_file(record) + "new\thardware/out/file.txt\nwrote\t" + crc + "\t" +
+                                    std::to_string(bytes.size()) + "\thardware/out/file.txt\n");
+         },
+         {"left hardware/out/file.txt: it leads outside the folder"},
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        layout l;
+        make_layout(l);
+        ASSERT_TRUE(recognise_arduino_folder(opened_root(l.root)));
+        ASSERT_EQ(system(("chown -R 65534:65534 " + shell_quote(l.root)).c_str()), 0);
+        ASSERT_EQ(install_all(l.root), "");
+        c.prepare(l);
+        const std::string outside_before = describe_tree(l.outside);
+        int result = 0;
+        std::string told;
+        int status = run_in_child([&] {
+            alarm(60);
+            int ended;
+            std::string lines = restore_all(l.root, &ended);
+            write_file(l.dir / "told", lines);
+            return ended < 0 ? 1 : 0;
+        });
+        told = read_file(l.dir / "told");
+        result = status == 0 ? 0 : -1;
+        EXPECT_EQ(result, c.result) << told;
+        for (const std::string &line : c.told)
+            EXPECT_NE(told.find(with_root(line, l.root)), std::string::npos) << line << "\n" << told;
+        EXPECT_EQ(describe_tree(l.outside), outside_before);
+        EXPECT_EQ(run_command("ls " + shell_quote(l.dir.path())), "outside\nroot\ntold\n");
+        // The links planted and root's own linked file aside, nothing in the
+        // folder is root's or set-uid.
+        EXPECT_EQ(run_command("cd " + shell_quote(l.root) +
+                              " && find . ! -type l \\( -user 0 -o -perm -4000 -o -perm -2000 \\) ! -links 2 -print"),
+                  "");
     }
 }

@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,7 +31,9 @@
 #include "install/rules.h"
 #include "install_fixture.h"
 #include "key_press.h"
+#include "payload/file_ops.h"
 #include "payload/message.h"
+#include "payload/root.h"
 #include "shell/wizard.h"
 
 namespace {
@@ -266,6 +269,50 @@ TEST(InstallRun, AFolderSwappedInAfterRecognitionIsNotWritten)
     }
 }
 
+// While another run holds the folder's lock, Install writes nothing and says
+// why; once it is let go, Install installs and keeps the originals first.
+TEST(InstallRun, AnotherRunInTheFolderIsLeftToFinish)
+{
+    temp_dir dir;
+    const std::string root = dir / "arduino/";
+    int status = run_in_child([&] {
+        open_install_page(root);
+        if (!make_zip(root + "lib/pde.jar", {{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"}}))
+            return 1;
+        struct root *other;
+        if (root_open(root.c_str(), ROOT_TO_WRITE, &other) != ROOT_OK || root_lock(other) != ROOT_OK)
+            return 2;
+        install_button->do_callback();
+        run_until_done();
+        if (strcmp(status_line->label(), "ERROR !!!") != 0 || install_position != 0)
+            return 3;
+        std::string said = "Another run of the installer is working in \"" + root +
+                           "\" now, so nothing was written to it. Run the installer again once that one has ended.";
+        if (shown_advice().rfind(said, 0) != 0) {
+            fprintf(stderr, "advice: %s\n", shown_advice().c_str());
+            return 4;
+        }
+        root_close(other);
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(run_command("cd " + shell_quote(root) + " && find . | sort"), ".\n./lib\n./lib/pde.jar\n./zw-0022\n");
+    const std::string archive_before = read_file(root + "lib/pde.jar");
+    status = run_in_child([&] {
+        open_install_page(root);
+        install_button->do_callback();
+        run_until_done();
+        return wizard->value() != install_page() ? 0 : 1;
+    });
+    ASSERT_EQ(status, 0);
+    // The archive's original, as the record names it, is the archive as it was.
+    std::string kept = run_command("awk -F'\\t' '$1 == \"kept\" && $5 == \"lib/pde.jar\" { print $2 }' " +
+                                   shell_quote(root + "zorvikware-originals/record.txt"));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(read_file(root + "zorvikware-originals/" + kept.substr(0, kept.size() - 1)), archive_before);
+    EXPECT_NE(read_file(root + "lib/pde.jar"), archive_before);
+}
+
 // Enter presses the button that has the focus: Tab from Install, where the
 // focus starts, to Cancel and Enter end the program with status 0 before
 // anything is written; Enter on Install installs.
@@ -363,6 +410,63 @@ TEST(InstallRun, FailedLibraryFileGivesNoAntivirusParagraph)
         return 0;
     });
     EXPECT_EQ(status, 0);
+}
+
+// A file that another program holds: while its replace is tried again the
+// page says that it waits for it, drawn at once, and the run goes on once the
+// hold ends; a hold that does not end stops the run at that entry with the
+// step's message and the sentence that the file is in use.
+static int refusals_left;  // -1: every one
+static std::string waiting_shown;
+static int pauses;
+
+TEST(InstallRun, AFileInUseIsWaitedForOnThePage)
+{
+    const int keywords = entry("0022/keywords.txt");
+    for (int held : {3, -1}) {
+        SCOPED_TRACE(held);
+        temp_dir dir;
+        make_jar(dir);
+        int status = run_in_child([&] {
+            refusals_left = held;
+            file_ops.rename_at = [](fs_handle folder, const char *from, const char *to, bool replace) {
+                if (strcmp(to, "keywords.txt") != 0 || refusals_left == 0)
+                    return real_file_ops.rename_at(folder, from, to, replace);
+                if (refusals_left > 0)
+                    refusals_left--;
+                errno = EBUSY;
+                return -1;
+            };
+            in_use_pause = [](unsigned) {
+                if (pauses++ == 0)
+                    waiting_shown = message_box->label() ? message_box->label() : "";
+            };
+            open_install_page(dir.path());
+            install_button->do_callback();
+            run_until_done();
+            if (waiting_shown != "Waiting for another program to close keywords.txt...") {
+                fprintf(stderr, "shown while waiting: %s\n", waiting_shown.c_str());
+                return 1;
+            }
+            if (held > 0)
+                return pauses == held && wizard->value() == wizard->child(wizard->children() - 1) ? 0 : 2;
+            std::string advice = std::string("Unable to write file \"lib/keywords.txt\". The file is in use by another "
+                                             "program; close it and run the installer again.") +
+                                 (is_administrator() ? admin_paragraph : user_paragraph) + running_paragraph;
+            if (shown_advice() != advice) {
+                fprintf(stderr, "advice: %s\n", shown_advice().c_str());
+                return 3;
+            }
+            return install_position == keywords && pauses == 24 ? 0 : 4;
+        });
+        EXPECT_EQ(status, 0);
+        if (held > 0) {
+            EXPECT_EQ(read_file(dir / "lib/keywords.txt"), entry_bytes("0022/keywords.txt"));
+        } else {
+            EXPECT_FALSE(file_exists(dir / "lib/keywords.txt"));
+        }
+        EXPECT_EQ(run_command("find " + shell_quote(dir.path()) + " -name '*.zw~*'"), "");
+    }
 }
 
 TEST(FailureAdvice, LongestMessageStillGetsTheWholeAdvice)

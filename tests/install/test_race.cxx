@@ -216,7 +216,7 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
             // What a refused run says is not the point here.
             if (!freopen("/dev/null", "w", stderr))
                 return 98;
-            return unattended_install(root.c_str(), DRIVER_SKIP, OUTPUT_QUIET) == 0 ? 0 : 1;
+            return unattended_install(root.c_str(), DRIVER_SKIP, OUTPUT_QUIET) == RUN_DONE ? 0 : 1;
         });
         kill(swapper, SIGKILL);
         waitpid(swapper, nullptr, 0);

@@ -1,3 +1,5 @@
+#include <errno.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +16,9 @@
 #include "install/rules.h"
 #include "install_fixture.h"
 #include "opened_root.h"
+#include "payload/file_ops.h"
 #include "payload/message.h"
+#include "payload/root.h"
 
 namespace {
 
@@ -201,6 +205,65 @@ TEST_F(RulesTest, ObsoleteCoreMarkerRemovesTheOldFile)
     status = run_unprivileged([&] { return install_entry(opened_root(dir.c_str()), marker) == 0 ? 0 : 1; });
     EXPECT_EQ(status, 0) << failure_message();
     EXPECT_TRUE(file_exists(old_file));
+}
+
+// An obsolete core file that another program holds, even from reading: its
+// remove is tried again for 5 s, and then the step's message says that it
+// is in use.
+TEST_F(RulesTest, ObsoleteCoreFileInUseIsTriedAgainThenSaidToBeInUse)
+{
+    recognise_as(dir, "0022");
+    int marker = entry("cores/zorvik/usb_old.c");
+    const std::string old_file = dir / "hardware/zorvik/cores/zorvik/usb_old.c";
+    static int held;  // the removes it refuses yet; -1: every one
+    static unsigned waited;
+    void (*saved_pause)(unsigned) = in_use_pause;
+    in_use_pause = [](unsigned milliseconds) { waited += milliseconds; };
+    file_ops.open_at = [](fs_handle folder, const char *name, open_as how, unsigned mode) {
+        if (how == OPEN_READ && strcmp(name, "usb_old.c") == 0 && held != 0) {
+            errno = EBUSY;
+            return NO_HANDLE;
+        }
+        return real_file_ops.open_at(folder, name, how, mode);
+    };
+    file_ops.remove_at = [](fs_handle folder, const char *name) {
+        if (strcmp(name, "usb_old.c") != 0 || held == 0)
+            return real_file_ops.remove_at(folder, name);
+        if (held > 0)
+            held--;
+        errno = EBUSY;
+        return -1;
+    };
+    const struct {
+        const char *what;
+        int held;
+        unsigned waited;
+        const char *message;  // "" when the file goes
+    } cases[] = {
+        {"held for 4 tries", 4, 150, ""},
+        {"held throughout", -1, 5000,
+         "Unable to delete \"hardware/zorvik/cores/zorvik/usb_old.c\". The file is in use by another program; close "
+         "it and run the installer again."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        make_tree(dir / "hardware/zorvik/cores/zorvik/");
+        write_file(old_file, "left by an earlier install\n");
+        held = c.held;
+        waited = 0;
+        int done = install_entry(opened_root(dir.c_str()), marker);
+        EXPECT_EQ(waited, c.waited);
+        if (c.message[0]) {
+            EXPECT_EQ(done, -1);
+            EXPECT_EQ(std::string(failure_message()), c.message);
+            EXPECT_TRUE(file_exists(old_file));
+        } else {
+            EXPECT_EQ(done, 0) << failure_message();
+            EXPECT_FALSE(file_exists(old_file));
+        }
+    }
+    file_ops = real_file_ops;
+    in_use_pause = saved_pause;
 }
 
 // A release whose map lacks a key fails clearly instead of writing to the

@@ -4,9 +4,11 @@
 // call or the layer walks it component by component; looking only, a link
 // that leads out is read as the system reads it.
 #include <errno.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -249,5 +251,94 @@ TEST_F(RootTest, RootIsTheFolderItOpened)
     ASSERT_EQ(stat((dir / "moved").c_str(), &st), 0);
     EXPECT_EQ(root_identity_of(r).id, (uint64_t)st.st_ino);
     EXPECT_EQ(std::string(root_path(r)), root);
+}
+// The lock of a root: one holder at a time, across processes and within
+// one; a real flock of the folder, which the system lets go when its holder
+// dies; a root opened only to look takes none.
+TEST_F(RootTest, OneRunAtATimeHoldsTheLock)
+{
+    {
+        opened_root first(root), second(root), looking(root, ROOT_TO_LOOK);
+        EXPECT_EQ(root_lock(first), ROOT_OK);
+        EXPECT_EQ(root_lock(first), ROOT_OK) << "taken again by its holder";
+        EXPECT_EQ(root_lock(second), ROOT_BUSY);
+        EXPECT_EQ(root_lock(looking), ROOT_FAILED);
+        // Another program's flock of the folder sees it held.
+        int status = -1;
+        run_command("flock -n " + shell_quote(root) + " true", &status);
+        EXPECT_NE(status, 0);
+        first.close();
+        EXPECT_EQ(root_lock(second), ROOT_OK);
+    }
+    // A holder that dies lets go.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        struct root *held;
+        if (root_open(root.c_str(), ROOT_TO_WRITE, &held) != ROOT_OK || root_lock(held) != ROOT_OK)
+            _exit(1);
+        if (write(ready[1], "x", 1) != 1)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    {
+        opened_root other(root);
+        EXPECT_EQ(root_lock(other), ROOT_BUSY);
+    }
+    kill(holder, SIGKILL);
+    int status;
+    waitpid(holder, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    opened_root after(root);
+    EXPECT_EQ(root_lock(after), ROOT_OK);
+}
+
+// Folders go only when empty and no link; the leftovers of one name go and
+// nothing else; a copy takes another file's attributes.
+TEST_F(RootTest, FoldersLeftoversAndCopies)
+{
+    make_tree(root + "gone/inner/");
+    make_tree(root + "full/");
+    write_file(root + "full/file", "stays\n");
+    write_file(root + "full/file.zw~Ab12Cd", "a killed run's\n");
+    write_file(root + "full/other.zw~Ab12Cd", "another name's\n");
+    write_file(root + "full/file.zw~lookalike", "the user's\n");
+    make_tree(root + "full/made.zw~Xy34Zw/");
+    opened_root r(root);
+    // Held in the folder cache first, as a walk through it leaves it.
+    struct file_state state;
+    ASSERT_EQ(root_stat(r, "gone/inner/x", 0, &state), ROOT_OK);
+    EXPECT_EQ(root_remove_folder(r, "gone/"), ROOT_FAILED);
+    EXPECT_EQ(errno, ENOTEMPTY);
+    EXPECT_EQ(root_remove_folder(r, "gone/inner/"), ROOT_OK);
+    EXPECT_EQ(root_remove_folder(r, "gone"), ROOT_OK);
+    EXPECT_FALSE(is_directory(root + "gone"));
+    EXPECT_EQ(root_remove_folder(r, "gone/"), ROOT_MISSING);
+    EXPECT_EQ(root_remove_folder(r, "l1"), ROOT_CHANGED) << "a link to a folder stays";
+    EXPECT_TRUE(is_directory(root + "a/b"));
+    EXPECT_EQ(root_remove_folder(r, "a/out/"), ROOT_CHANGED);
+
+    EXPECT_EQ(root_remove_leftovers(r, "full/file"), ROOT_OK);
+    EXPECT_EQ(root_remove_leftovers(r, "full/made/"), ROOT_OK);
+    EXPECT_EQ(run_command("ls -A " + shell_quote(root + "full")), "file\nfile.zw~lookalike\nother.zw~Ab12Cd\n");
+    EXPECT_EQ(root_temporary_base("file.zw~Ab12Cd"), 4u);
+    EXPECT_EQ(root_temporary_base("file.zw~lookalike"), 0u);
+
+    ASSERT_EQ(chmod((root + "full/file").c_str(), 0640), 0);
+    struct file_bytes read;
+    ASSERT_EQ(root_read_file(r, "full/file", &read), ROOT_OK);
+    struct write_outcome outcome;
+    ASSERT_EQ(root_write_file_like(r, "a/copy", read.bytes, read.size, 0, &read.state, &outcome), ROOT_OK);
+    free_file_bytes(&read);
+    struct stat st;
+    ASSERT_EQ(stat((root + "a/copy").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(read_file(root + "a/copy"), "stays\n");
 }
 #endif

@@ -9,7 +9,9 @@
 #include <FL/Fl.H>
 
 #include "payload/message.h"
+#include "payload/run_log.h"
 #include "shell/command_line.h"
+#include "test_support.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ TEST(CommandLine, WhatEachLineAsks)
         {{"--verify=x", "--libraries", "HexKeys"}, linux, {0, "verify", "x/", "HexKeys", "skip", false, ""}},
         {{"/VERIFY", "D:\\lab\\arduino"}, windows, {0, "verify", "D:/lab/arduino/", "all", "skip", false, ""}},
         {{"--verify", "x", "--quiet"}, linux,
-         {-1, window, "", "all", "skip", false, "--quiet goes with --install, not with --verify."}},
+         {-1, window, "", "all", "skip", false, "--quiet goes with --install or --restore, not with --verify."}},
         {{"--verify", "x", "--list", "y"}, linux,
          {-1, window, "", "all", "skip", false, "Give either --verify or --list, not both."}},
         {{"--install", "x", "--driver", "update"}, linux, {0, "install", "x/", "all", "update", false, ""}},
@@ -145,9 +147,9 @@ TEST(CommandLine, WhatEachLineAsks)
         {{"--install", "x", "--list", "y"}, linux,
          {-1, window, "", "all", "skip", false, "Give either --install or --list, not both."}},
         {{"--libraries", "all"}, linux,
-         {-1, window, "", "all", "skip", false, "Give --install FOLDER, --list FOLDER or --verify FOLDER."}},
+         {-1, window, "", "all", "skip", false, "Give --install FOLDER, --list FOLDER, --verify FOLDER or --restore FOLDER."}},
         {{"--list", "x", "--quiet"}, linux,
-         {-1, window, "", "all", "skip", false, "--quiet goes with --install, not with --list."}},
+         {-1, window, "", "all", "skip", false, "--quiet goes with --install or --restore, not with --list."}},
         {{"--list", "x", "--driver=skip"}, linux,
          {-1, window, "", "all", "skip", false, "--driver goes with --install, not with --list."}},
         {{"--install", "x", "-geometry", "+0+0"}, linux,
@@ -213,4 +215,79 @@ TEST(CommandLine, ToolkitOptionsTakeTheValuesTheToolkitTakes)
     }
     // The toolkit does take values: a reader that took none would pass above.
     EXPECT_GT(values, 10);
+}
+
+// The restore, its preview and the log: which commands take them, and the
+// log alone, which opens the window.
+TEST(CommandLine, RestorePreviewAndTheLog)
+{
+    const struct {
+        std::vector<std::string> args;
+        bool windows_style;
+        int result;
+        std::string command, folder, log;
+        bool preview;
+        std::string message;
+    } cases[] = {
+        {{"--restore", "x"}, false, 0, "restore", "x/", "", false, ""},
+        {{"--restore", "x", "--preview", "--quiet"}, false, 0, "restore", "x/", "", true, ""},
+        {{"/RESTORE", "C:\\lab\\arduino", "/Preview", "/log", "C:\\logs\\lab 3.log"}, true, 0, "restore",
+         "C:/lab/arduino/", "C:\\logs\\lab 3.log", true, ""},
+        {{"--install", "x", "--log=lab.log"}, false, 0, "install", "x/", "lab.log", false, ""},
+        {{"--verify", "x", "--log", "lab.log"}, false, 0, "verify", "x/", "lab.log", false, ""},
+        // The log alone: the window, with the toolkit's options.
+        {{"--log", "lab.log"}, false, 0, "", "", "lab.log", false, ""},
+        {{"-title", "Lab 3", "--log", "lab.log"}, false, 0, "", "", "lab.log", false, ""},
+        {{"/log", "C:\\lab.log"}, true, 0, "", "", "C:\\lab.log", false, ""},
+        {{"--log", "lab.log", "--quiet"}, false, -1, "", "", "", false,
+         "Give --install FOLDER, --list FOLDER, --verify FOLDER or --restore FOLDER."},
+        {{"--log"}, false, -1, "", "", "", false, "\"--log\" needs a value."},
+        {{"--install", "x", "--preview"}, false, -1, "", "", "", false,
+         "--preview goes with --restore, not with --install."},
+        {{"--restore", "x", "--libraries", "none"}, false, -1, "", "", "", false,
+         "--libraries goes with --install, --list or --verify, not with --restore."},
+        {{"--restore", "x", "--driver", "install"}, false, -1, "", "", "", false,
+         "--driver goes with --install, not with --restore."},
+        {{"--restore", "x", "--install", "y"}, false, -1, "", "", "", false,
+         "Give either --restore or --install, not both."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(shown(c.args, c.windows_style));
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "zorvikware");
+        std::vector<char *> argv = argv_of(args);
+        set_failure_message("%s", "");
+        struct command_line line;
+        EXPECT_EQ(parse_command_line((int)args.size(), argv.data(), c.windows_style, &line), c.result);
+        EXPECT_EQ(failure_message(), c.message);
+        if (c.result != 0)
+            continue;
+        const char *command = command_name(&line);
+        EXPECT_EQ(command ? command : "", c.command);
+        EXPECT_EQ(line.folder, c.folder);
+        const char *log = option_value(&line, "log");
+        EXPECT_EQ(log ? log : "", c.log);
+        EXPECT_EQ(option_value(&line, "preview") != nullptr, c.preview);
+    }
+}
+
+// The log alone opens the window: the toolkit gets its own arguments only,
+// and the log its first line.
+TEST(CommandLine, TheWindowGetsItsLogAndTheToolkitItsArguments)
+{
+    temp_dir dir;
+    const std::string log_path = dir / "lab.log";
+    std::vector<std::string> args = {"zorvikware", "-title", "--log", "--log", log_path, "-geometry", "+1+1"};
+    std::vector<char *> argv = argv_of(args);
+    int argc = (int)args.size();
+    struct run_log *log = nullptr;
+    EXPECT_EQ(run_command_line(&argc, argv.data(), &log), -1);
+    ASSERT_NE(log, nullptr);
+    close_run_log(log);
+    std::vector<std::string> left(argv.begin(), argv.begin() + argc);
+    EXPECT_EQ(left, (std::vector<std::string>{"zorvikware", "-title", "--log", "-geometry", "+1+1"}));
+    EXPECT_EQ(argv[argc], nullptr);
+    std::string logged = read_file(log_path);
+    ASSERT_GT(logged.size(), 28u);
+    EXPECT_EQ(logged.substr(28), "zorvikware 0.99: -title --log --log " + log_path + " -geometry +1+1\n");
 }

@@ -224,7 +224,7 @@ TEST(UnattendedRefusals, MessageStatusAndNothingWritten)
         {{"--install", folder, "--quiet", "--quiet"}, 2, "zorvikware: \"--quiet\" is given twice." + usage, false},
         {{"--list", folder, "--driver", "install"}, 2, "zorvikware: --driver goes with --install, not with --list." + usage,
          false},
-        {{"--quiet"}, 2, "zorvikware: Give --install FOLDER, --list FOLDER or --verify FOLDER." + usage, false},
+        {{"--quiet"}, 2, "zorvikware: Give --install FOLDER, --list FOLDER, --verify FOLDER or --restore FOLDER." + usage, false},
         {{"--install", ""}, 2, "zorvikware: The Arduino folder is empty." + usage, false},
         {{"--install", work / "empty"}, 1, "\"" + work / "empty/" + not_arduino, false},
         {{"--list", work / "missing"}, 1, "\"" + work / "missing/\" does not exist.\n", false},

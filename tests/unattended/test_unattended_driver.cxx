@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "driver/inf.h"
 #include "fake_platform.h"
 #include "install/unattended.h"
+#include "shell/command_line.h"
 #include "unattended_support.h"
 
 namespace {
@@ -31,10 +33,10 @@ printed install_in_child(const std::string &folder, driver_mode mode, const temp
         fflush(stderr);
         dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        int result = unattended_install(folder.c_str(), mode, OUTPUT_LINES);
+        run_end result = unattended_install(folder.c_str(), mode, OUTPUT_LINES);
         fflush(stdout);
         fflush(stderr);
-        return result < 0 ? 1 : 0;
+        return result == RUN_DONE ? 0 : result == RUN_RESTART ? 3 : 1;
     });
     return {status, read_file(out), read_file(err)};
 }
@@ -83,4 +85,64 @@ TEST(UnattendedDriverRoute, SystemDriverSucceedsAndSignedOnlyFailsBeforeAnyFile)
     }
 }
 
+// The program's whole command line in a child, over the fake system: its
+// exit status and what it printed.
+printed command_in_child(std::vector<std::string> args, const temp_dir &work)
+{
+    std::string out = work / "out", err = work / "err";
+    int status = run_in_child([&] {
+        fflush(stdout);
+        fflush(stderr);
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        args.insert(args.begin(), "zorvikware");
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        int argc = (int)args.size();
+        struct run_log *log = nullptr;
+        int result = run_command_line(&argc, argv.data(), &log);
+        fflush(stdout);
+        fflush(stderr);
+        // The exit status as the program returns it, which Linux cuts to 8 bits.
+        return result == 3010 ? 77 : result;
+    });
+    return {status, read_file(out), read_file(err)};
+}
+
 }  // namespace
+
+// The driver installed on Windows 7, which asks for a restart to finish:
+// the install ends with 3010 and says so, the system asked through the
+// platform layer (no dialog of its own); without a restart, 0.
+TEST(UnattendedDriverRoute, ARestartThatWindowsAsksForEndsWith3010)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the driver step needs administrator rights, root here";
+    temp_dir samples;
+    const std::string sample = samples / "arduino";
+    run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(sample));
+    for (bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "a restart asked for" : "no restart");
+        temp_dir work;
+        const std::string folder = work / "arduino/";
+        run_command("cp -r " + shell_quote(sample) + " " + shell_quote(work / "arduino"));
+        temp_dir store, temp;
+        use_fake_platform(store.path(), temp.path());
+        fake.release = {true, 6, 1, 7601, false};
+        fake.update_result = true;
+        fake.update_needs_restart = restart;
+        printed p = command_in_child({"--install", folder, "--driver", "install", "--libraries", "none"}, work);
+        EXPECT_EQ(p.status, restart ? 77 : 0) << p.err;
+        EXPECT_EQ(p.err, "");
+        EXPECT_EQ(p.out.rfind(std::string(driver_installed_text) + "\nwritten  ", 0), 0u) << p.out;
+        const std::string restart_line = "Windows asks for a restart to finish setting up the USB Serial driver.\n";
+        EXPECT_EQ(p.out.size() >= restart_line.size() &&
+                      p.out.compare(p.out.size() - restart_line.size(), restart_line.size(), restart_line) == 0,
+                  restart)
+            << p.out;
+        EXPECT_EQ(read_file(folder + "hardware/tools/avr/bin/zorvik.exe"), bytes_of("zorvik.exe"));
+        use_native_platform();
+    }
+}

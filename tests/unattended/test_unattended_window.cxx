@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,24 @@
 #include "arduino/folder_page.h"
 #include "arduino/recognise.h"
 #include "install/library_page.h"
+#include "payload/catalogue.h"
+#include "payload/run_log.h"
 #include "shell/wizard.h"
 #include "unattended_support.h"
 
 namespace {
 
 // The install through the window, in a child of its own: the libraries
-// named are ticked (all when the list is empty) and Install is pressed.
-int install_through_window(const std::string &folder, const std::vector<std::string> &libraries)
+// named are ticked (all when the list is empty) and Install is pressed; the
+// run logs into log_path.
+int install_through_window(const std::string &folder, const std::vector<std::string> &libraries,
+                           const std::string &log_path)
 {
     return run_in_child([&] {
-        build_wizard();
+        struct run_log *log;
+        if (open_run_log(log_path.c_str(), &log) < 0)
+            return 9;
+        build_wizard(log);
         wizard_window->show();
         snprintf(arduino_folder, sizeof arduino_folder, "%s", folder.c_str());
         if (!recognise_and_keep_folder(arduino_folder))
@@ -50,8 +58,20 @@ int install_through_window(const std::string &folder, const std::vector<std::str
                 return 11;
             Fl::wait(0.01);
         }
-        return wizard->value() == wizard->child(wizard->children() - 1) ? 0 : 12;
+        bool finished = wizard->value() == wizard->child(wizard->children() - 1);
+        close_run_log(log);
+        return finished ? 0 : 12;
     });
+}
+
+// The log's lines without the times in front.
+std::vector<std::string> logged(const std::string &path)
+{
+    std::vector<std::string> texts;
+    std::istringstream in(read_file(path));
+    for (std::string line; std::getline(in, line);)
+        texts.push_back(line.size() > 28 ? line.substr(28) : line);
+    return texts;
 }
 
 struct release_case {
@@ -69,6 +89,7 @@ struct Unattended : ::testing::TestWithParam<release_case> {};
 
 }  // namespace
 
+// And the window's install logs the lines of the unattended install.
 TEST_P(Unattended, SameTreeArchiveAndBoardListAsTheWindow)
 {
     const release_case &c = GetParam();
@@ -80,7 +101,8 @@ TEST_P(Unattended, SameTreeArchiveAndBoardListAsTheWindow)
     run_command("cp -a " + shell_quote(by_window) + " " + shell_quote(by_command), &copied);
     ASSERT_EQ(copied, 0);
     std::vector<std::string> ticked;
-    std::vector<std::string> args = {"--install", by_command, "--quiet"};
+    const std::string window_log = work / "window.log", command_log = work / "command.log";
+    std::vector<std::string> args = {"--install", by_command, "--quiet", "--log", command_log};
     if (!c.all_libraries) {
         std::vector<std::string> all = optional_libraries();
         ASSERT_GE(all.size(), 4u);
@@ -89,7 +111,7 @@ TEST_P(Unattended, SameTreeArchiveAndBoardListAsTheWindow)
         args.push_back(ticked[0] + "," + ticked[1]);
     }
 
-    ASSERT_EQ(install_through_window(by_window, ticked), 0);
+    ASSERT_EQ(install_through_window(by_window, ticked, window_log), 0);
     program_env env;
     run_result r = env.run(args);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -109,6 +131,14 @@ TEST_P(Unattended, SameTreeArchiveAndBoardListAsTheWindow)
               "# boards of another maker\nother.name=Other Board\nother.build.mcu=atmega\r\n" +
                   bytes_of(std::string(c.tag) + "/boards.txt"));
     EXPECT_EQ(read_file(by_command + "hardware/tools/avr/bin/zorvik.exe"), bytes_of("zorvik.exe"));
+    // The same lines, but for the command's own first and last: its
+    // arguments and exit status; and the folder named as each was given.
+    std::vector<std::string> by_the_command = logged(command_log), by_the_window = logged(window_log);
+    ASSERT_EQ(by_the_command.size(), (size_t)PAYLOAD_COUNT + 3);
+    EXPECT_EQ(by_the_command.back(), "exit status 0");
+    by_the_command = std::vector<std::string>(by_the_command.begin() + 1, by_the_command.end() - 1);
+    by_the_command.back().replace(by_the_command.back().find(by_command), by_command.size(), by_window);
+    EXPECT_EQ(by_the_window, by_the_command);
     // The libraries chosen and only those.
     for (const std::string &name : optional_libraries()) {
         bool wanted = c.all_libraries || name == ticked[0] || name == ticked[1];

@@ -65,6 +65,14 @@ add_test(NAME windows_unattended_under_wine
                  ${CMAKE_CURRENT_BINARY_DIR}/unattended-wine)
 set_tests_properties(windows_unattended_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
+# Files that another program holds, under Wine: the install waits for a short
+# hold, gives up on a long one with the step's message and the sentence that
+# the file is in use, and says so when it cannot read the class archive.
+add_test(NAME windows_in_use_under_wine
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/in_use_wine.sh ${ZW_WINDOWS_PROGRAM} ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_CURRENT_BINARY_DIR}/in-use-wine)
+set_tests_properties(windows_in_use_under_wine PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+
 # A signed release: scripts/windows-build.sh --sign into a build folder of
 # its own, with a throwaway certificate.
 add_test(NAME windows_signed_program

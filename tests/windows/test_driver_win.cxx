@@ -117,7 +117,7 @@ std::string reader_fingerprint(const std::string &path)
 }
 
 std::vector<std::string> seen_ids;
-int record_id(const char *, const char *id)
+int record_id(const char *, const char *id, void *)
 {
     seen_ids.push_back(id);
     return 1;
@@ -166,9 +166,9 @@ TEST_F(DriverOnWindows, VersionFingerprintThroughSetupApiEqualsOurReaders)
 TEST_F(DriverOnWindows, HardwareIdsThroughSetupApi)
 {
     seen_ids.clear();
-    EXPECT_EQ(for_each_hardware_id(copy_path(), record_id), 1);
+    EXPECT_EQ(for_each_hardware_id(copy_path(), record_id, nullptr), 1);
     EXPECT_EQ(seen_ids, std::vector<std::string>{"USB\\Class_02&SubClass_02&Prot_01"});
-    EXPECT_EQ(for_each_hardware_id("C:\\no\\such.inf", record_id), 0);
+    EXPECT_EQ(for_each_hardware_id("C:\\no\\such.inf", record_id, nullptr), 0);
 }
 
 TEST_F(DriverOnWindows, SystemInfListCallAnswers)
@@ -218,7 +218,7 @@ TEST_F(DriverOnWindows, InstallCopiesTheInfIntoTheSystemStore)
 
     driver_infs.entry[0].installed = 0;
     set_failure_message("untouched");
-    ASSERT_EQ(install_driver_infs(), 0) << failure_message();
+    ASSERT_EQ(install_driver_infs(nullptr), 0) << failure_message();
     EXPECT_EQ(driver_infs.entry[0].installed, 1);
     std::vector<std::string> copies = store_copies_of(bytes);
     ASSERT_EQ(copies.size(), 1u) << "one copy in " << system_inf_folder() << ", byte for byte";
@@ -229,7 +229,7 @@ TEST_F(DriverOnWindows, InstallCopiesTheInfIntoTheSystemStore)
     EXPECT_EQ(count_infs_needing_install(), 0);
     // A second install of an INF already in the store makes no second copy.
     driver_infs.entry[0].installed = 0;
-    ASSERT_EQ(install_driver_infs(), 0) << failure_message();
+    ASSERT_EQ(install_driver_infs(nullptr), 0) << failure_message();
     EXPECT_EQ(store_copies_of(bytes).size(), 1u);
 }
 
@@ -263,7 +263,7 @@ TEST_F(DriverOnWindows, FailedCopyReportsTheWindowsCodeAndText)
     driver_infs.entry[driver_infs.count] = {path.data(), 0};
     driver_infs.count++;
     driver_infs.entry[0].installed = 1;
-    EXPECT_EQ(install_driver_infs(), -1);
+    EXPECT_EQ(install_driver_infs(nullptr), -1);
     driver_infs.count--;
     EXPECT_EQ(std::string(failure_message()), std::string(expected).substr(0, 511));
     EXPECT_EQ(driver_infs.entry[1].installed, 0);
@@ -369,7 +369,7 @@ TEST_F(DriverOnWindows, InfCopyInATemporaryFolderOutsideTheCodePage)
     char print[FINGERPRINT_SIZE];
     int length = count > 0 ? read_version_fingerprint(path.c_str(), print, sizeof print) : 0;
     seen_ids.clear();
-    int ids = count > 0 ? for_each_hardware_id(path.c_str(), record_id) : 0;
+    int ids = count > 0 ? for_each_hardware_id(path.c_str(), record_id, nullptr) : 0;
     bool copied = count > 0 && driver_platform.copy_inf_to_store(path.c_str());
     for (int i = 0; i < driver_infs.count; i++)
         free(driver_infs.entry[i].path);

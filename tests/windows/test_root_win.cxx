@@ -826,9 +826,14 @@ TEST(RootWindows, TheOldFileIsKeptThroughASecondName)
 // A running editor holds its archive open for reading and writing, sharing
 // both but not its deletion: the archive still reads, and while it is open no
 // new file can take its place (Windows keeps an open file's name), so the
-// write fails and leaves nothing beside it.
+// write is tried again for 5 s and then fails as in use, leaving nothing
+// beside the file.
 TEST(RootWindows, FileAnEditorHoldsOpenStillReads)
 {
+    static unsigned waited;
+    waited = 0;
+    void (*saved_pause)(unsigned) = in_use_pause;
+    in_use_pause = [](unsigned milliseconds) { waited += milliseconds; };
     temp_dir dir;
     write_file(dir / "text.txt", "old\n");
     HANDLE editor = CreateFileA((dir / "text.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -840,12 +845,88 @@ TEST(RootWindows, FileAnEditorHoldsOpenStillReads)
     free_file_bytes(&bytes);
     int written = write_entry(dir.path(), "", "text.txt", find_payload_entry("dir/text.txt"));
     std::string message = failure_message();
+    std::string in_use = root_in_use() ? root_in_use() : "(none)";
     CloseHandle(editor);
+    in_use_pause = saved_pause;
     EXPECT_EQ(written, -1);
     EXPECT_EQ(message, "Unable to write file \"text.txt\".");
+    EXPECT_EQ(waited, 5000u);
+    const std::string name = "/text.txt";
+    EXPECT_TRUE(in_use.size() > name.size() && in_use.compare(in_use.size() - name.size(), name.size(), name) == 0)
+        << in_use;
     EXPECT_EQ(read_file(dir / "text.txt"), "old\n");
     std::vector<std::string> expected = {"text.txt"};
     EXPECT_EQ(names_in(dir.path()), expected);
+}
+
+// What the file calls answer while another program holds a file: EBUSY for
+// every act that the holder's sharing leaves it no room for (a read where it
+// shares no reading, a write where it shares no writing, a remove or a
+// rename of it where it shares no deleting), and for a replace of a file
+// that is open at all, which Windows and Wine refuse with the access-denied
+// code that missing rights also get; the acts that it shares go through.
+TEST(RootWindows, FilesThatAnotherProgramHoldsAreInUse)
+{
+    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    enum act_of { READ, UPDATE, REMOVE, REPLACE, RENAME_AWAY };
+    const struct {
+        const char *name;
+        DWORD access, share;
+        act_of act;
+        int error;  // 0: the act is done
+    } cases[] = {
+        {"no delete sharing, read", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, READ, 0},
+        {"no delete sharing, write in place", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+         UPDATE, EBUSY},
+        {"no delete sharing, remove", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, REMOVE, EBUSY},
+        {"no delete sharing, replace", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, REPLACE, EBUSY},
+        {"no delete sharing, rename away", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, RENAME_AWAY, EBUSY},
+        {"no sharing, read", GENERIC_READ, 0, READ, EBUSY},
+        {"no sharing, write in place", GENERIC_READ, 0, UPDATE, EBUSY},
+        {"no sharing, replace", GENERIC_READ, 0, REPLACE, EBUSY},
+        {"all sharing, read", GENERIC_READ, all, READ, 0},
+        {"all sharing, write in place", GENERIC_READ, all, UPDATE, 0},
+        {"all sharing, replace", GENERIC_READ, all, REPLACE, EBUSY},
+        {"all sharing, rename away", GENERIC_READ, all, RENAME_AWAY, 0},
+        {"nobody, replace", 0, 0, REPLACE, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir dir;
+        write_file(dir / "held", "old\n");
+        write_file(dir / "new", "new\n");
+        HANDLE holder = c.access ? CreateFileA((dir / "held").c_str(), c.access, c.share, NULL, OPEN_EXISTING, 0, NULL)
+                                 : NULL;
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        handle_guard root(file_ops.open_root(dir.c_str()));
+        ASSERT_NE(root.handle, NO_HANDLE);
+        errno = 0;
+        int done = -1;
+        switch (c.act) {
+        case READ:
+        case UPDATE: {
+            handle_guard file(file_ops.open_at(root.handle, "held", c.act == READ ? OPEN_READ : OPEN_UPDATE, 0));
+            done = file.handle == NO_HANDLE ? -1 : 0;
+            break;
+        }
+        case REMOVE:
+            done = file_ops.remove_at(root.handle, "held");
+            break;
+        case REPLACE:
+            done = file_ops.rename_at(root.handle, "new", "held", true);
+            break;
+        case RENAME_AWAY:
+            done = file_ops.rename_at(root.handle, "held", "moved", false);
+            break;
+        }
+        int error = done == 0 ? 0 : errno;
+        if (holder)
+            CloseHandle(holder);
+        EXPECT_EQ(error, c.error);
+        if (c.error != 0 && c.act != READ && c.act != UPDATE) {
+            EXPECT_EQ(read_file(dir / "held"), "old\n");
+        }
+    }
 }
 
 // While a folder is held, nobody can rename it away and put a link in its place.
@@ -865,4 +946,74 @@ TEST(RootWindows, HeldFoldersCannotBeMovedAway)
         EXPECT_TRUE(DeleteFileA((dir / "root/lib/file").c_str()));
     }
     EXPECT_TRUE(MoveFileA((dir / "root/lib").c_str(), (dir / "root/moved").c_str()));
+}
+
+// The lock of a root: a hidden empty file of the folder, held without
+// sharing, so that a second root of the folder finds it taken, and gone as
+// its holder closes. An empty one that a power cut left is taken; a file of
+// that name with something in it is someone's: it stays, and the run goes on
+// without the lock.
+TEST(RootWindows, OneRunAtATimeHoldsTheLock)
+{
+    temp_dir dir;
+    make_tree(dir / "root/");
+    const std::string lock = dir / "root/zorvikware.lock";
+    {
+        opened_root first(dir / "root/"), second(dir / "root/");
+        ASSERT_EQ(root_lock(first), ROOT_OK);
+        EXPECT_TRUE(attributes(lock) != INVALID_FILE_ATTRIBUTES && (attributes(lock) & FILE_ATTRIBUTE_HIDDEN));
+        EXPECT_EQ(root_lock(second), ROOT_BUSY);
+        HANDLE other = CreateFileA(lock.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   NULL, OPEN_EXISTING, 0, NULL);
+        EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+        if (other != INVALID_HANDLE_VALUE)
+            CloseHandle(other);
+        first.close();
+        EXPECT_FALSE(file_exists(lock));
+        EXPECT_EQ(root_lock(second), ROOT_OK);
+    }
+    EXPECT_FALSE(file_exists(lock));
+    write_file(lock, "");
+    {
+        opened_root root(dir / "root/");
+        EXPECT_EQ(root_lock(root), ROOT_OK);
+    }
+    EXPECT_FALSE(file_exists(lock)) << "the lock a power cut left goes with the next run's";
+    write_file(lock, "someone's own notes\n");
+    {
+        opened_root root(dir / "root/");
+        EXPECT_EQ(root_lock(root), ROOT_FAILED);
+    }
+    EXPECT_EQ(read_file(lock), "someone's own notes\n");
+}
+
+// A folder that the root holds in its cache still goes once it is empty.
+TEST(RootWindows, HeldFoldersGoOnceEmpty)
+{
+    temp_dir dir;
+    make_tree(dir / "root/gone/inner/");
+    write_file(dir / "root/gone/inner/file", "x");
+    opened_root root(dir / "root/");
+    struct file_bytes bytes;
+    ASSERT_EQ(root_read_file(root, "gone/inner/file", &bytes), ROOT_OK);
+    free_file_bytes(&bytes);
+    EXPECT_EQ(root_remove_folder(root, "gone/inner/"), ROOT_FAILED);
+    EXPECT_EQ(root_remove_file(root, "gone/inner/file", NULL), ROOT_OK);
+    EXPECT_EQ(root_remove_folder(root, "gone/inner/"), ROOT_OK);
+    EXPECT_EQ(root_remove_folder(root, "gone"), ROOT_OK);
+    EXPECT_FALSE(file_exists(dir / "root/gone"));
+}
+
+// A new file of a one-character name takes its place too: the rename's
+// information is never shorter than its structure, which Wine insists on.
+TEST(RootWindows, OneCharacterNamesTakeTheirPlace)
+{
+    temp_dir dir;
+    make_tree(dir / "root/x/");
+    opened_root root(dir / "root/");
+    struct write_outcome outcome;
+    EXPECT_EQ(root_write_file(root, "x/1", "one\n", 4, 0, NULL, &outcome), ROOT_OK);
+    EXPECT_EQ(root_write_file(root, "x/1", "two\n", 4, 0, NULL, &outcome), ROOT_OK);
+    EXPECT_EQ(read_file(dir / "root/x/1"), "two\n");
+    EXPECT_EQ(names_in(dir / "root/x/"), std::vector<std::string>{"1"});
 }

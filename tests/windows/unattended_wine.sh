@@ -3,8 +3,9 @@
 # prompt from a batch file as a lab's set-up script would run it: --list and
 # --install (written the Windows way, with "/") into a sample Arduino folder
 # on the Wine drive, every file on disk checked against the payload, the
-# installed tools run, the driver install, the help of /?, and the exit
-# statuses of refused command lines. Then the same program started in a
+# installed tools run, the driver install, the help of /?, the exit statuses
+# of refused command lines, the restore and its preview with their log, and
+# 1618 while another run holds the folder's lock. Then the same program started in a
 # console window of its own (on a private X server), where it must join that
 # console to print.
 #
@@ -67,6 +68,7 @@ program() {
 snapshot() {
     (cd "$1" && find . -printf '%P %y\n' | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r cksum)
 }
+pristine=$(snapshot "$folder")
 
 # ------------------------------------------------------------------- --list
 before=$(snapshot "$folder")
@@ -194,15 +196,71 @@ grep -qx '"C:/windows/" is not an Arduino 0022 or 1.0-rc1 folder.' "$work/err" |
     fail "a folder without Arduino: wrong message"
 [ "$(snapshot "$folder")" = "$before" ] || fail "a refused command line changed the folder"
 
-# ------------------------------------------------------ in a console window
-# Started from a console, the program has no standard handles of its own:
-# it joins its parent's console. Wine shows a console window only with a
-# display, so this part runs on an X server of its own.
 gcc=
 for c in i686-w64-mingw32-gcc-posix i686-w64-mingw32-gcc; do
     command -v "$c" >/dev/null && gcc=$c && break
 done
 [ -n "$gcc" ] || fail "no MinGW-w64 C compiler for the console host"
+
+# ------------------------------------------------ /restore and the statuses
+# While another run holds the folder's lock (its zorvikware.lock, opened
+# without sharing), /install and /restore end with 1618 in %ERRORLEVEL% and
+# write nothing.
+"$gcc" -O2 -static -o "$drive/lab/lock_holder.exe" "$top/tests/windows/lock_holder.c" ||
+    fail "cannot build the lock holder"
+installed=$(snapshot "$folder")
+rm -f "$drive/lab/held" "$drive/lab/release"
+{
+    printf '@echo off\r\n'
+    printf 'start "" /b C:\\lab\\lock_holder.exe "%s\\zorvikware.lock" C:\\lab\\held C:\\lab\\release\r\n' "$win_folder"
+    printf ':wait\r\nif not exist C:\\lab\\held goto wait\r\n'
+    printf 'C:\\lab\\zorvikware.exe /install "%s" /libraries none\r\necho status install %%ERRORLEVEL%%\r\n' "$win_folder"
+    printf 'C:\\lab\\zorvikware.exe /restore "%s"\r\necho status restore %%ERRORLEVEL%%\r\n' "$win_folder"
+    printf 'echo done> C:\\lab\\release\r\n'
+} >"$drive/lab/busy.bat"
+wine_run cmd /c 'C:\lab\busy.bat' >"$work/out.raw" 2>"$work/err.raw"
+tr -d '\r' <"$work/out.raw" >"$work/out"
+tr -d '\r' <"$work/err.raw" >"$work/err"
+grep -qx "status install 1618" "$work/out" || fail "/install beside a run that holds the lock: $(grep status "$work/out")"
+grep -qx "status restore 1618" "$work/out" || fail "/restore beside a run that holds the lock: $(grep status "$work/out")"
+[ "$(grep -c '^Another run of the installer is working in "C:/lab/arduino 0022/" now, so this one wrote nothing there.' "$work/err")" = 2 ] ||
+    fail "no refusal of a second run"
+[ "$(snapshot "$folder")" = "$installed" ] || fail "a refused run changed the folder"
+
+# The preview writes nothing; the restore gives the folder back as it was
+# before the first install; /verify then finds no install (1); the log has
+# every line of both runs with its time.
+program "/restore \"$win_folder\" /preview /log C:\\lab\\lab.log"
+[ "$status" = 0 ] || fail "/restore /preview ended with $status"
+[ "$(snapshot "$folder")" = "$installed" ] || fail "/restore /preview changed the folder"
+grep -q '^would restore  lib/keywords.txt$' "$work/out" || fail "/restore /preview: $(head -n 3 "$work/out")"
+cp "$work/out" "$work/preview.txt"
+program "/restore \"$win_folder\" /log C:\\lab\\lab.log"
+[ "$status" = 0 ] || fail "/restore ended with $status: $(cat "$work/err")"
+tail -n 1 "$work/out" | grep -q '^Restored "C:/lab/arduino 0022/" as it was before the first install: ' ||
+    fail "/restore summary: $(tail -n 1 "$work/out")"
+[ "$(snapshot "$folder")" = "$pristine" ] || fail "the restored folder is not as it was before the first install"
+cp "$work/out" "$work/restore.txt"
+program "/verify \"$win_folder\""
+[ "$status" = 1 ] || fail "/verify after the restore ended with $status"
+[ "$(cat "$work/out")" = '"C:/lab/arduino 0022/" holds no install of this installer.' ] ||
+    fail "/verify after the restore: $(cat "$work/out")"
+tr -d '\r' <"$drive/lab/lab.log" >"$work/lab.log"
+grep -qvE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [+-][0-9]{2}:[0-9]{2}  ' "$work/lab.log" &&
+    fail "a line of the log has no time in front"
+sed -E 's/^[^ ]+ [^ ]+ [^ ]+  //' "$work/lab.log" >"$work/lab.txt"
+{
+    printf 'zorvikware 0.99: /restore "%s" /preview /log C:\\lab\\lab.log\n' "$win_folder"
+    cat "$work/preview.txt"
+    printf 'exit status 0\nzorvikware 0.99: /restore "%s" /log C:\\lab\\lab.log\n' "$win_folder"
+    cat "$work/restore.txt"
+    printf 'exit status 0\n'
+} | cmp -s - "$work/lab.txt" || fail "the log is not the runs' lines: $(head -n 3 "$work/lab.txt")"
+
+# ------------------------------------------------------ in a console window
+# Started from a console, the program has no standard handles of its own:
+# it joins its parent's console. Wine shows a console window only with a
+# display, so this part runs on an X server of its own.
 "$gcc" -O2 -static -o "$drive/lab/console_host.exe" "$top/tests/windows/console_host.c" ||
     fail "cannot build the console host"
 cat >"$work/console.sh" <<'SCRIPT'
