@@ -202,6 +202,11 @@ static int real_exchange_at(fs_handle folder, const char *a, const char *b)
 #endif
 }
 
+static int real_link_at(fs_handle folder, const char *from, const char *to)
+{
+    return linkat((int)folder, from, (int)folder, to, 0);
+}
+
 static int real_remove_at(fs_handle folder, const char *name)
 {
     return unlinkat((int)folder, name, 0);
@@ -276,6 +281,20 @@ static long real_write(fs_handle file, const void *bytes, size_t size)
     return (long)done;
 }
 
+static long real_write_at(fs_handle file, uint64_t offset, const void *bytes, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pwrite((int)file, (const char *)bytes + done, size - done, (off_t)(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += (size_t)n;
+    }
+    return (long)done;
+}
+
 static int real_set_size(fs_handle file, uint64_t size)
 {
     return ftruncate((int)file, (off_t)size);
@@ -325,11 +344,11 @@ static int real_lock_folder(fs_handle folder, fs_handle *lock)
 /* ---- Public operations ---- */
 
 const struct file_ops real_file_ops = {
-    real_open_root,   real_real_path,        real_open_beneath, real_open_at,      real_stat_at,
-    real_stat_handle, real_read_link_at,     real_make_folder_at, real_rename_at,  real_exchange_at,
-    real_remove_at,   real_remove_folder_at, real_may_write_at, real_list_at,      real_read,
-    real_write,       real_set_size,         real_sync,         real_set_mode,     real_set_owner,
-    real_close,       real_sync_all,         real_lock_folder,
+    real_open_root,   real_real_path,    real_open_beneath,     real_open_at,      real_stat_at,
+    real_stat_handle, real_read_link_at, real_make_folder_at,   real_rename_at,    real_exchange_at,
+    real_link_at,     real_remove_at,    real_remove_folder_at, real_may_write_at, real_list_at,
+    real_read,        real_write,        real_write_at,         real_set_size,     real_sync,
+    real_set_mode,    real_set_owner,    real_close,            real_sync_all,     real_lock_folder,
 };
 
 struct file_ops file_ops = real_file_ops;
