@@ -73,7 +73,7 @@ struct rules_folder {
     char folder[MAX_RULES_FOLDER + 1];
     char archive_name[RULES_BUFFER_SIZE];
     bool archive_tried;
-    struct zip *archive;
+    struct checked_archive *archive;
 };
 
 // The argument as a name below the folder, cut so that the joined path
@@ -105,7 +105,7 @@ static const unsigned rules_look = LOOK_OUTSIDE;
 
 // The archive named name, opened (with the consistency check) once per rules
 // file; NULL when it is none.
-static struct zip *archive_of(struct rules_folder *f, const char *name)
+static struct checked_archive *archive_of(struct rules_folder *f, const char *name)
 {
     if (f->archive_tried && strcmp(f->archive_name, name) == 0)
         return f->archive;
@@ -162,7 +162,7 @@ static bool zipcksum_passes(char *buffer, struct rules_folder *f, const char *ar
     if (pos >= length)
         return false;
     rules_name(buffer, f->folder, arg, archive_length);
-    struct zip *archive = archive_of(f, buffer);
+    struct checked_archive *archive = archive_of(f, buffer);
     return archive && zip_member_matches(archive, buffer, arg + pos, length - pos, n[0], n[1], n[2], n[3]);
 }
 

@@ -1,199 +1,254 @@
 #include "arduino/zip_rules.h"
 
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
-#include <zip.h>
+
+#include <zlib.h>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 #include "arduino/recognise.h"
+#include "arduino/zip_records.h"
 
-// Opens the archive in memory read-only with the consistency check; NULL
-// when it is no zip archive. The bytes stay the caller's.
-static zip_t *open_checked(const unsigned char *bytes, size_t size)
-{
-    // An empty file is no archive, as the zip library's file sources judge it.
-    if (size == 0)
-        return NULL;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(bytes, size, 0, &error);
-    zip_t *archive = source ? zip_open_from_source(source, ZIP_CHECKCONS | ZIP_RDONLY, &error) : NULL;
-    if (source && !archive)
-        zip_source_free(source);
-    zip_error_fini(&error);
-    return archive;
-}
+/* ---- The archive's bytes ---- */
 
-// The archive's file read through a window of its bytes: the consistency
-// check reads every member's local header in turn, and through the C
-// library's small buffer that is a seek and a read for each.
-enum { WINDOW_SIZE = 256 * 1024 };
+// The archive's file is read through a window of its bytes, which holds the
+// longest local header there is (30 bytes and two of 65535). The
+// consistency check reads every member's local header, one after the
+// other, each from the window where it holds it, else in a read of
+// HEADER_READ bytes from the header on (or more where it is longer): an
+// archive of small members then takes one read for dozens of headers, which
+// under other disk work costs a fifth less than a small read for each, and
+// one of large members reads no more than that per header. A member's data
+// is read in windows.
+enum { WINDOW_SIZE = 256 * 1024, HEADER_READ = 64 * 1024 };
 
-struct windowed_file {
-    FILE *stream;
-    zip_uint64_t size, position;
-    zip_uint64_t window_start, window_length;
+struct archive_source {
+    FILE *stream;                // NULL: the archive is in memory
+    const unsigned char *bytes;  // in memory
+    uint64_t size;
     unsigned char *window;
-    zip_error_t error;
+    uint64_t window_start;
+    size_t window_length;
 };
 
-static zip_int64_t window_failure(struct windowed_file *f, int code)
+// The length bytes at offset (length at most WINDOW_SIZE), read from there
+// on in a read of read bytes at most where the window does not hold them;
+// NULL when the file holds fewer there, or does not read.
+static const unsigned char *view(struct archive_source *s, uint64_t offset, size_t length, size_t read)
 {
-    zip_error_set(&f->error, code, 0);
-    return -1;
+    if (offset > s->size || length > s->size - offset || length > WINDOW_SIZE)
+        return NULL;
+    if (!s->stream)
+        return s->bytes + offset;
+    if (offset >= s->window_start && offset + length <= s->window_start + s->window_length)
+        return s->window + (offset - s->window_start);
+    size_t want = read < length ? length : read < WINDOW_SIZE ? read : (size_t)WINDOW_SIZE;
+    if (want > s->size - offset)
+        want = (size_t)(s->size - offset);
+    s->window_length = 0;
+#if defined(_WIN32)
+    if (offset > (uint64_t)LONG_MAX || fseek(s->stream, (long)offset, SEEK_SET) != 0)
+        return NULL;
+    size_t got = fread(s->window, 1, want, s->stream);
+#else
+    // One call, at the offset, past the C library's buffer.
+    ssize_t n = pread(fileno(s->stream), s->window, want, (off_t)offset);
+    size_t got = n > 0 ? (size_t)n : 0;
+#endif
+    s->window_start = offset;
+    s->window_length = got;
+    return got >= length ? s->window : NULL;
 }
 
-// Copies up to length bytes at the position into data, moving the window as needed.
-static zip_int64_t read_windowed(struct windowed_file *f, void *data, zip_uint64_t length)
+/* ---- The consistency check ---- */
+
+struct member {
+    struct zip_central central;
+    uint64_t data;  // where its data begins
+};
+
+struct checked_archive {
+    struct archive_source source;
+    unsigned char *directory;  // read whole (owned), or in the archive's memory
+    bool owns_directory;
+    struct member *members;
+    unsigned count;
+};
+
+static void free_archive(struct checked_archive *a)
 {
-    zip_uint64_t done = 0;
-    while (done < length && f->position < f->size) {
-        if (f->position < f->window_start || f->position >= f->window_start + f->window_length) {
-            if (fseek(f->stream, (long)f->position, SEEK_SET) != 0)
-                return window_failure(f, ZIP_ER_SEEK);
-            size_t got = fread(f->window, 1, WINDOW_SIZE, f->stream);
-            if (got == 0)
-                return window_failure(f, ZIP_ER_READ);
-            f->window_start = f->position;
-            f->window_length = got;
+    if (!a)
+        return;
+    if (a->source.stream)
+        fclose(a->source.stream);
+    free(a->source.window);
+    if (a->owns_directory)
+        free(a->directory);
+    free(a->members);
+    free(a);
+}
+
+static int by_local_offset(const void *a, const void *b)
+{
+    uint32_t x = (*(const struct member *const *)a)->central.local;
+    uint32_t y = (*(const struct member *const *)b)->central.local;
+    return x < y ? -1 : x > y;
+}
+
+// Reads the end record and the central directory of a->source, and checks
+// every member's local header against its central record, in the order the
+// local records lie, so that the window moves one way only.
+static bool check_archive(struct checked_archive *a)
+{
+    struct archive_source *s = &a->source;
+    // An empty file is no archive.
+    if (s->size == 0)
+        return false;
+    size_t tail_size = s->size < ZIP_END_SEARCH ? (size_t)s->size : (size_t)ZIP_END_SEARCH;
+    const unsigned char *tail = view(s, s->size - tail_size, tail_size, tail_size);
+    struct zip_end end;
+    if (!tail || !zip_find_end(tail, tail_size, s->size, &end))
+        return false;
+    if (s->stream) {
+        a->directory = (unsigned char *)malloc(end.directory_size + 1);
+        a->owns_directory = true;
+        if (!a->directory || fseek(s->stream, (long)end.directory, SEEK_SET) != 0 ||
+            fread(a->directory, 1, end.directory_size, s->stream) != end.directory_size)
+            return false;
+        s->window_length = 0;
+    } else {
+        a->directory = (unsigned char *)s->bytes + end.directory;
+    }
+    a->members = (struct member *)malloc((end.entries + 1) * sizeof *a->members);
+    struct member **order = (struct member **)malloc((end.entries + 1) * sizeof *order);
+    bool good = a->members && order;
+    size_t at = 0;
+    for (unsigned i = 0; good && i < end.entries; i++) {
+        good = zip_read_central(a->directory + at, end.directory_size - at, &a->members[i].central);
+        at += good ? a->members[i].central.length : 0;
+        order[i] = &a->members[i];
+    }
+    good = good && at == end.directory_size;
+    if (good)
+        qsort(order, end.entries, sizeof *order, by_local_offset);
+    for (unsigned i = 0; good && i < end.entries; i++) {
+        struct member *m = order[i];
+        const unsigned char *header = view(s, m->central.local, ZIP_LOCAL_HEADER, HEADER_READ);
+        size_t length = header ? ZIP_LOCAL_HEADER + zip_get16(header + 26) + zip_get16(header + 28) : 0;
+        header = header ? view(s, m->central.local, length, HEADER_READ) : NULL;
+        good = header && zip_local_agrees(header, length, &m->central) == length &&
+               (uint64_t)m->central.local + length + m->central.compressed <= end.directory;
+        m->data = (uint64_t)m->central.local + length;
+    }
+    free(order);
+    a->count = end.entries;
+    return good;
+}
+
+static struct checked_archive *checked(struct checked_archive *a)
+{
+    if (a && (a->source.stream ? a->source.window != NULL : true) && check_archive(a))
+        return a;
+    free_archive(a);
+    return NULL;
+}
+
+/* ---- A member's bytes ---- */
+
+// Feeds the member's bytes, in pieces of buffer, to the checksum; true when
+// they are whole: as many as the archive says, with its CRC-32.
+static bool member_checksum(struct checked_archive *a, const struct member *m, char *buffer, uint32_t *checksum)
+{
+    const struct zip_central *c = &m->central;
+    if (c->method != 0 && c->method != 8)
+        return false;
+    if (c->method == 0 && c->compressed != c->size)
+        return false;
+    z_stream z;
+    memset(&z, 0, sizeof z);
+    if (c->method == 8 && inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return false;
+    uint32_t state = 0, crc = (uint32_t)crc32(0L, Z_NULL, 0);
+    uint64_t read = 0, made = 0;
+    bool good = true, ended = c->method == 0;
+    while (good && read < c->compressed && !(ended && c->method == 8)) {
+        size_t piece = c->compressed - read < WINDOW_SIZE ? (size_t)(c->compressed - read) : (size_t)WINDOW_SIZE;
+        const unsigned char *in = view(&a->source, m->data + read, piece, WINDOW_SIZE);
+        if (!in) {
+            good = false;
+            break;
         }
-        zip_uint64_t at = f->position - f->window_start;
-        zip_uint64_t take = f->window_length - at;
-        if (take > length - done)
-            take = length - done;
-        memcpy((unsigned char *)data + done, f->window + at, (size_t)take);
-        done += take;
-        f->position += take;
+        read += piece;
+        if (c->method == 0) {
+            state = cksum_update(state, in, piece);
+            crc = (uint32_t)crc32(crc, in, (uInt)piece);
+            made += piece;
+            continue;
+        }
+        z.next_in = (Bytef *)in;
+        z.avail_in = (uInt)piece;
+        do {
+            z.next_out = (Bytef *)buffer;
+            z.avail_out = RULES_BUFFER_SIZE;
+            int done = inflate(&z, Z_NO_FLUSH);
+            size_t out = RULES_BUFFER_SIZE - z.avail_out;
+            state = cksum_update(state, (const unsigned char *)buffer, out);
+            crc = (uint32_t)crc32(crc, (const Bytef *)buffer, (uInt)out);
+            made += out;
+            ended = done == Z_STREAM_END;
+            good = (done == Z_OK || done == Z_BUF_ERROR || ended) && made <= c->size;
+        } while (good && !ended && (z.avail_in > 0 || z.avail_out == 0));
     }
-    return (zip_int64_t)done;
+    if (c->method == 8)
+        inflateEnd(&z);
+    *checksum = cksum_finish(state, made);
+    return good && ended && made == c->size && crc == c->crc;
 }
 
-static zip_int64_t windowed_callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
-{
-    struct windowed_file *f = (struct windowed_file *)state;
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        f->position = 0;
-        return 0;
-    case ZIP_SOURCE_READ:
-        return read_windowed(f, data, length);
-    case ZIP_SOURCE_CLOSE:
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        zip_stat_t *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &f->error);
-        if (!st)
-            return -1;
-        zip_stat_init(st);
-        st->size = f->size;
-        st->valid |= ZIP_STAT_SIZE;
-        return sizeof *st;
-    }
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&f->error, data, length);
-    case ZIP_SOURCE_FREE:
-        fclose(f->stream);
-        free(f->window);
-        zip_error_fini(&f->error);
-        free(f);
-        return 0;
-    case ZIP_SOURCE_SEEK: {
-        zip_int64_t offset = zip_source_seek_compute_offset(f->position, f->size, data, length, &f->error);
-        if (offset < 0)
-            return -1;
-        f->position = (zip_uint64_t)offset;
-        return 0;
-    }
-    case ZIP_SOURCE_TELL:
-        return (zip_int64_t)f->position;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-                                              ZIP_SOURCE_SUPPORTS, -1);
-    default:
-        return window_failure(f, ZIP_ER_OPNOTSUPP);
-    }
-}
+/* ---- Public operations ---- */
 
-zip_t *open_checked_archive(FILE *stream)
+struct checked_archive *open_checked_archive(FILE *stream)
 {
     if (!stream)
         return NULL;
-    struct windowed_file *f = (struct windowed_file *)calloc(1, sizeof *f);
+    struct checked_archive *a = (struct checked_archive *)calloc(1, sizeof *a);
     long size = -1;
-    if (f && fseek(stream, 0, SEEK_END) == 0)
+    if (a && fseek(stream, 0, SEEK_END) == 0)
         size = ftell(stream);
-    // An empty file is no archive, as the zip library's file sources judge it.
-    if (f)
-        f->window = size > 0 ? (unsigned char *)malloc(WINDOW_SIZE) : NULL;
-    if (!f || !f->window) {
+    if (!a || size < 0) {
         fclose(stream);
-        free(f);
+        free(a);
         return NULL;
     }
-    f->stream = stream;
-    f->size = (zip_uint64_t)size;
-    zip_error_init(&f->error);
-    zip_error_t error;
-    zip_error_init(&error);
-    // The source owns the window and the stream from here on.
-    zip_source_t *source = zip_source_function_create(windowed_callback, f, &error);
-    if (!source) {
-        windowed_callback(f, NULL, 0, ZIP_SOURCE_FREE);
-        zip_error_fini(&error);
-        return NULL;
-    }
-    zip_t *archive = zip_open_from_source(source, ZIP_CHECKCONS | ZIP_RDONLY, &error);
-    if (!archive)
-        zip_source_free(source);
-    zip_error_fini(&error);
-    return archive;
+    a->source.stream = stream;
+    a->source.size = (uint64_t)size;
+    a->source.window = (unsigned char *)malloc(WINDOW_SIZE);
+    return checked(a);
 }
 
-void close_checked_archive(zip_t *archive)
+void close_checked_archive(struct checked_archive *archive)
 {
-    // Opened only to look: nothing is written back.
-    if (archive)
-        zip_discard(archive);
+    free_archive(archive);
 }
 
 bool zip_archive_opens(const unsigned char *bytes, size_t size)
 {
-    zip_t *archive = open_checked(bytes, size);
-    if (!archive)
-        return false;
-    // Opened only to look: nothing is written back.
-    zip_discard(archive);
-    return true;
-}
-
-// Checksum of the member's bytes read in pieces into buffer; false on a read error.
-static bool member_checksum(zip_t *archive, zip_uint64_t index, zip_uint64_t size, char *buffer,
-                            uint32_t *checksum)
-{
-    zip_file_t *member = zip_fopen_index(archive, index, 0);
-    if (!member)
-        return false;
-    uint32_t state = 0;
-    zip_uint64_t done = 0;
-    while (done < size) {
-        const zip_uint64_t piece = RULES_BUFFER_SIZE;
-        zip_uint64_t want = size - done < piece ? size - done : piece;
-        zip_int64_t got = zip_fread(member, buffer, want);
-        if (got < 0) {
-            zip_fclose(member);
-            return false;
-        }
-        if (got == 0)
-            break;
-        state = cksum_update(state, (const unsigned char *)buffer, (size_t)got);
-        done += (zip_uint64_t)got;
+    struct checked_archive *a = (struct checked_archive *)calloc(1, sizeof *a);
+    if (a) {
+        a->source.bytes = bytes;
+        a->source.size = size;
     }
-    *checksum = cksum_finish(state, size);
-    zip_fclose(member);
-    return true;
+    a = checked(a);
+    bool opens = a != NULL;
+    free_archive(a);
+    return opens;
 }
 
-bool zip_member_matches(zip_t *archive, char *buffer, const char *member, size_t member_length, uint64_t n1,
-                        uint64_t n2, uint64_t n3, uint64_t n4)
+bool zip_member_matches(struct checked_archive *archive, char *buffer, const char *member, size_t member_length,
+                        uint64_t n1, uint64_t n2, uint64_t n3, uint64_t n4)
 {
     // A name cut short could find another member, so one that does not fit (or
     // holds a NUL) fails.
@@ -201,16 +256,15 @@ bool zip_member_matches(zip_t *archive, char *buffer, const char *member, size_t
         return false;
     if (!archive)
         return false;
-    memcpy(buffer, member, member_length);
-    buffer[member_length] = '\0';
-    zip_int64_t index = zip_name_locate(archive, buffer, 0);
-    zip_stat_t st;
-    bool passes = false;
-    if (index >= 0 && zip_stat_index(archive, (zip_uint64_t)index, 0, &st) == 0 &&
-        (st.valid & ZIP_STAT_SIZE) && (st.size == n2 || st.size == n4)) {
-        uint32_t checksum;
-        if (member_checksum(archive, (zip_uint64_t)index, st.size, buffer, &checksum))
-            passes = checksum == n1 || checksum == n3;
+    // The first member of exactly that name, as the archive lists them.
+    const struct member *found = NULL;
+    for (unsigned i = 0; i < archive->count && !found; i++) {
+        const struct zip_central *c = &archive->members[i].central;
+        if (c->name_length == member_length && memcmp(c->name, member, member_length) == 0)
+            found = &archive->members[i];
     }
-    return passes;
+    if (!found || (found->central.size != n2 && found->central.size != n4))
+        return false;
+    uint32_t checksum;
+    return member_checksum(archive, found, buffer, &checksum) && (checksum == n1 || checksum == n3);
 }

@@ -60,6 +60,10 @@ struct file_ops {
     // Swaps two names of one folder in one step; ENOSYS or EINVAL where the
     // system or the file system cannot.
     int (*exchange_at)(fs_handle folder, const char *a, const char *b);
+    // Gives the file from (never a link it may be followed through) the new
+    // name to as well, in the same folder: a hard link. Fails where the file
+    // system has none (FAT, most shares), and with EEXIST where to is taken.
+    int (*link_at)(fs_handle folder, const char *from, const char *to);
     // Removes a file or a link (the link itself); a folder stays (EISDIR).
     int (*remove_at)(fs_handle folder, const char *name);
     // Removes an empty folder (never a link).
@@ -72,6 +76,8 @@ struct file_ops {
     // The bytes read (fewer only at the end) or written (fewer only on a failure), or -1.
     long (*read)(fs_handle file, void *bytes, size_t size);
     long (*write)(fs_handle file, const void *bytes, size_t size);
+    // The same at offset, whatever the file's position.
+    long (*write_at)(fs_handle file, uint64_t offset, const void *bytes, size_t size);
     int (*set_size)(fs_handle file, uint64_t size);
     int (*sync)(fs_handle file);
     int (*set_mode)(fs_handle file, unsigned mode);

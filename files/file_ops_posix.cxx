@@ -202,6 +202,11 @@ static int real_exchange_at(fs_handle folder, const char *a, const char *b)
 #endif
 }
 
+static int real_link_at(fs_handle folder, const char *from, const char *to)
+{
+    return linkat((int)folder, from, (int)folder, to, 0);
+}
+
 static int real_remove_at(fs_handle folder, const char *name)
 {
     return unlinkat((int)folder, name, 0);
@@ -276,6 +281,20 @@ static long real_write(fs_handle file, const void *bytes, size_t size)
     return (long)done;
 }
 
+static long real_write_at(fs_handle file, uint64_t offset, const void *bytes, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pwrite((int)file, (const char *)bytes + done, size - done, (off_t)(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += (size_t)n;
+    }
+    return (long)done;
+}
+
 static int real_set_size(fs_handle file, uint64_t size)
 {
     return ftruncate((int)file, (off_t)size);
@@ -335,12 +354,14 @@ const struct file_ops real_file_ops = {
     .make_folder_at = real_make_folder_at,
     .rename_at = real_rename_at,
     .exchange_at = real_exchange_at,
+    .link_at = real_link_at,
     .remove_at = real_remove_at,
     .remove_folder_at = real_remove_folder_at,
     .may_write_at = real_may_write_at,
     .list_at = real_list_at,
     .read = real_read,
     .write = real_write,
+    .write_at = real_write_at,
     .set_size = real_set_size,
     .sync = real_sync,
     .set_mode = real_set_mode,

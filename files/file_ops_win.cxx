@@ -771,6 +771,34 @@ static int real_exchange_at(fs_handle folder, const char *a, const char *b)
     return -1;
 }
 
+// NTFS's hard link, relative to the held folder (FileLinkInformation, as
+// on every Windows since NT). The name is opened as it stands, never
+// through a link; FAT and shares refuse.
+static int real_link_at(fs_handle folder, const char *from, const char *to)
+{
+    nt_name target;
+    HANDLE linked;
+    if (!make_name(to, &target) || !open_named(folder, from, FILE_WRITE_ATTRIBUTES, share_all, FILE_OPEN,
+                                                FILE_OPEN_REPARSE_POINT | FILE_NON_DIRECTORY_FILE, &linked))
+        return -1;
+    union {
+        FILE_LINK_INFORMATION info;
+        char bytes[sizeof(FILE_LINK_INFORMATION) + NAME_CHARS * sizeof(WCHAR)];
+    } link;
+    link.info.ReplaceIfExists = FALSE;
+    link.info.RootDirectory = (HANDLE)folder;
+    link.info.FileNameLength = target.string.Length;
+    memcpy(link.info.FileName, target.text, target.string.Length);
+    IO_STATUS_BLOCK io;
+    // Never shorter than the structure itself, which Wine asks of a one-letter name too.
+    ULONG length = (ULONG)(offsetof(FILE_LINK_INFORMATION, FileName) + target.string.Length);
+    if (length < sizeof link.info)
+        length = sizeof link.info;
+    bool made = !failed(NtSetInformationFile(linked, &io, &link, length, FileLinkInformation));
+    close_keeping_errno(linked);
+    return made ? 0 : -1;
+}
+
 // A link goes itself; a folder that is no link stays (EISDIR).
 static int real_remove_at(fs_handle folder, const char *name)
 {
@@ -910,6 +938,29 @@ static long real_write(fs_handle file, const void *bytes, size_t size)
     return (long)done;
 }
 
+// A synchronous handle writes at the offset that an OVERLAPPED names.
+static long real_write_at(fs_handle file, uint64_t offset, const void *bytes, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        DWORD chunk = size - done > 0x40000000 ? 0x40000000 : (DWORD)(size - done);
+        OVERLAPPED at;
+        memset(&at, 0, sizeof at);
+        at.Offset = (DWORD)(offset + done);
+        at.OffsetHigh = (DWORD)((offset + done) >> 32);
+        DWORD n = 0;
+        BOOL wrote = WriteFile((HANDLE)file, (const char *)bytes + done, chunk, &n, &at);
+        if (!wrote || n == 0) {
+            errno = wrote ? EIO : errno_of_error(GetLastError());
+            if (done == 0)
+                return -1;
+            break;
+        }
+        done += n;
+    }
+    return (long)done;
+}
+
 static int real_set_size(fs_handle file, uint64_t size)
 {
     FILE_END_OF_FILE_INFORMATION end;
@@ -1036,12 +1087,14 @@ const struct file_ops real_file_ops = {
     .make_folder_at = real_make_folder_at,
     .rename_at = real_rename_at,
     .exchange_at = real_exchange_at,
+    .link_at = real_link_at,
     .remove_at = real_remove_at,
     .remove_folder_at = real_remove_folder_at,
     .may_write_at = real_may_write_at,
     .list_at = real_list_at,
     .read = real_read,
     .write = real_write,
+    .write_at = real_write_at,
     .set_size = real_set_size,
     .sync = real_sync,
     .set_mode = real_set_mode,

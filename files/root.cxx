@@ -604,25 +604,34 @@ static int walk_parts(struct root *r, struct walk *w, struct parts *p, unsigned 
         if (!final) {
             fs_handle folder = file_ops.open_at(w->folder, here, OPEN_FOLDER, 0);
             if (folder != NO_HANDLE) {
+                // A folder this walk made holds no leftover of a killed run.
+                bool made_here = made_at == i;
                 enter_folder(r, w, folder, true, -1);
                 i++;
                 attempts = 0;
-                // The folder a name lies in is kept for the next name in it.
+                // Every folder on the way is kept for the next name in it or
+                // below it (a walk then starts from the deepest one kept).
                 char key[MAX_PATH_BYTES + 1];
-                if (i == folders && !w->outside && join_parts(p, 0, i, key, sizeof key, true)) {
+                if (!w->outside && join_parts(p, 0, i, key, sizeof key, true)) {
                     int slot = keep_folder(r, key, folder, w->real_prefix);
                     if (slot >= 0) {
                         w->owned = false;
                         w->cache_index = slot;
                         r->cache[slot].pins++;
+                        r->cache[slot].swept = made_here;
                     }
                 }
                 continue;
             }
         }
         int error = errno;
-        if (file_ops.stat_at(w->folder, here, &w->node) != 0)
+        if (!final && error == ENOENT) {
+            // Nothing of that name: a link would not open as missing.
+            memset(&w->node, 0, sizeof w->node);
+            w->node.kind = NODE_NONE;
+        } else if (file_ops.stat_at(w->folder, here, &w->node) != 0) {
             return ROOT_FAILED;
+        }
         if (final && (w->node.kind != NODE_LINK || !(flags & WALK_FOLLOW_FINAL))) {
             // A link kept must lead to something to be followed.
             if (w->node.kind == NODE_NONE && *met_final_link)
@@ -800,9 +809,13 @@ static bool same_node(const struct node_info *a, const struct node_info *b)
 
 // Gives the new file what the old one had: its permission bits (never
 // set-uid, set-gid or sticky) and, as root, its owner and group when it had
-// one name; else, and where there was no file, the folder's owner.
-static int take_attributes(fs_handle folder, fs_handle file, const struct node_info *old, unsigned made_mode)
+// one name; else, and where there was no file, the folder's owner. *made is
+// the new file's state after it, where it was asked for (tell) or needed.
+static int take_attributes(fs_handle folder, fs_handle file, const struct node_info *old, unsigned made_mode,
+                           bool tell, struct node_info *made)
 {
+    if ((tell || may_give_files_away()) && file_ops.stat_handle(file, made) != 0)
+        return -1;
     bool was_file = old->kind == NODE_FILE;
     if (may_give_files_away()) {
         long owner, group;
@@ -812,16 +825,20 @@ static int take_attributes(fs_handle folder, fs_handle file, const struct node_i
         } else if (owner_of(folder, &owner, &group) != 0) {
             return -1;
         }
-        struct node_info now;
-        if (file_ops.stat_handle(file, &now) != 0)
-            return -1;
-        if ((now.owner != owner || now.group != group) && file_ops.set_owner(file, owner, group) != 0)
-            return -1;
+        if (made->owner != owner || made->group != group) {
+            if (file_ops.set_owner(file, owner, group) != 0)
+                return -1;
+            made->owner = owner;
+            made->group = group;
+        }
     }
     // The owner change may clear some bits, so the mode comes second.
     unsigned mode = was_file ? old->mode & 0777 : made_mode;
-    if (mode != made_mode && file_ops.set_mode(file, mode) != 0)
-        return -1;
+    if (mode != made_mode) {
+        if (file_ops.set_mode(file, mode) != 0)
+            return -1;
+        made->mode = mode;
+    }
     return 0;
 }
 
@@ -932,14 +949,29 @@ static int remove_leftovers(struct root *r, fs_handle folder, int cache_index, c
     return 0;
 }
 
-// Makes the folder name in the folder in. As root it appears already given
-// to the owner of in: made under a temporary name, given away, flushed, and
-// renamed into place, so that after any kill or failure no folder of ours
-// is root's at a name where in is another user's. ROOT_OK, or ROOT_FAILED
-// with errno (EEXIST: something of that name stands there now).
+// True when a folder made in the folder in is its owner's already: in is the
+// process's own, with the process's group or a group that it hands down.
+static bool made_folders_are_owners(fs_handle in)
+{
+#if defined(_WIN32)
+    return true;
+#else
+    // The process's user and group do not change.
+    static const long user = (long)geteuid(), group = (long)getegid();
+    struct node_info node;
+    return file_ops.stat_handle(in, &node) == 0 && node.owner == user && (node.group == group || (node.mode & 02000));
+#endif
+}
+
+// Makes the folder name in the folder in. As root, in a folder that is not
+// the process's own, it appears already given to the owner of in: made
+// under a temporary name, given away, flushed, and renamed into place, so
+// that after any kill or failure no folder of ours is root's at a name
+// where in is another user's. ROOT_OK, or ROOT_FAILED with errno (EEXIST:
+// something of that name stands there now).
 static int make_folder(struct root *r, fs_handle in, const char *name)
 {
-    if (!may_give_files_away())
+    if (!may_give_files_away() || made_folders_are_owners(in))
         return file_ops.make_folder_at(in, name) == 0 ? ROOT_OK : ROOT_FAILED;
     if (remove_leftovers(r, in, -1, name, true) != 0)
         return ROOT_FAILED;
@@ -995,12 +1027,16 @@ static bool refused(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Writes bytes over what the opened file held, cut to their size and
-// flushed as flags say, and closes it.
-static int rewrite_open_file(fs_handle file, const void *bytes, size_t size, int flags, write_step *failed)
+// Writes bytes from their byte from on over what the opened file held there
+// (its first from bytes are theirs already), cuts it to their size, flushes
+// it as flags say, and closes it.
+static int rewrite_open_file(fs_handle file, const void *bytes, size_t from, size_t size, int flags,
+                             write_step *failed)
 {
     int status = ROOT_OK;
-    if ((size_t)file_ops.write(file, bytes, size) != size) {
+    const char *rest = (const char *)bytes + from;
+    long written = from == 0 ? file_ops.write(file, rest, size) : file_ops.write_at(file, from, rest, size - from);
+    if (size > from && (size_t)written != size - from) {
         *failed = STEP_WRITE;
         status = ROOT_FAILED;
     } else if (file_ops.set_size(file, size) != 0 || ((flags & WRITE_DURABLE) && file_ops.sync(file) != 0)) {
@@ -1018,8 +1054,9 @@ static int rewrite_open_file(fs_handle file, const void *bytes, size_t size, int
 }
 
 // Opens the walked file to write it in place, when it is still the file
-// expected; ROOT_OK and *file, or a failure.
-static int open_known_file(const struct walk *w, const struct node_info *expected, fs_handle *file)
+// expected (and, as_it_was, still of its size and modified time); ROOT_OK and
+// *file, or a failure.
+static int open_known_file(const struct walk *w, const struct node_info *expected, bool as_it_was, fs_handle *file)
 {
     *file = patiently(w->folder, w->name, [&] { return file_ops.open_at(w->folder, w->name, OPEN_UPDATE, 0); });
     if (*file == NO_HANDLE)
@@ -1028,7 +1065,8 @@ static int open_known_file(const struct walk *w, const struct node_info *expecte
     int status = ROOT_OK;
     if (file_ops.stat_handle(*file, &node) != 0)
         status = ROOT_FAILED;
-    else if (!same_node(&node, expected))
+    else if (!same_node(&node, expected) ||
+             (as_it_was && (node.size != expected->size || node.modified != expected->modified)))
         status = ROOT_CHANGED;
     if (status != ROOT_OK) {
         int error = errno;
@@ -1261,6 +1299,11 @@ FILE *root_open_stream(struct root *r, const char *name, unsigned look, struct f
 
 int root_read_file(struct root *r, const char *name, struct file_bytes *out)
 {
+    return root_read_file_with_room(r, name, 0, out);
+}
+
+int root_read_file_with_room(struct root *r, const char *name, size_t room, struct file_bytes *out)
+{
     memset(out, 0, sizeof *out);
     struct walk w;
     int status = walk(r, name, WALK_FOLLOW_FINAL, &w);
@@ -1281,7 +1324,9 @@ int root_read_file(struct root *r, const char *name, struct file_bytes *out)
     if (status == ROOT_OK) {
         state_of(&node, &out->state);
         out->size = (size_t)node.size;
-        out->bytes = node.size < (uint64_t)SIZE_MAX ? (unsigned char *)malloc((size_t)node.size + 1) : NULL;
+        out->bytes = node.size < (uint64_t)(SIZE_MAX - room)
+                         ? (unsigned char *)malloc((size_t)node.size + room + 1)
+                         : NULL;
         if (!out->bytes)
             status = ROOT_NO_MEMORY;
         else if ((uint64_t)file_ops.read(file, out->bytes, (size_t)node.size) != node.size)
@@ -1330,23 +1375,100 @@ int root_find_folders(struct root *r, const char *name, size_t *failed_at)
     return walk_folders(r, name, 0, failed_at);
 }
 
-// The new file temp, written, in the walked name's place: swapped with the
-// old one (which keeps the temporary name) where flags ask and the system
-// can, else renamed over it. 0, or -1 with errno.
-static int put_in_place(struct walk *w, const char *temp, const struct node_info *old, int flags, bool *kept)
+// Flushes the changed names of the walked folder onto the disk: the folder
+// itself, or where the system flushes no folder that is held to read
+// (Windows), the file now at the walked name, which on NTFS writes the
+// volume's log up to its own change, the folder's changes before it among them.
+static int flush_names(struct walk *w)
 {
-    *kept = false;
+    if (file_ops.sync(w->folder) == 0)
+        return 0;
+    if (errno != EACCES && errno != EBADF && errno != EPERM && errno != EINVAL)
+        return -1;
+    fs_handle file = patiently(w->folder, w->name, [&] { return file_ops.open_at(w->folder, w->name, OPEN_UPDATE, 0); });
+    if (file == NO_HANDLE)
+        return -1;
+    int synced = file_ops.sync(file);
+    int error = errno;
+    if (file_ops.close(file) != 0 && synced == 0)
+        return -1;
+    errno = error;
+    return synced;
+}
+
+// Puts from (a name in the walked folder) in the walked name's place and
+// keeps old, the file that stood there, under kept: the two swap names in
+// one step (kept is from), or where the system swaps no names, old gets a
+// new temporary name (a hard link) just before from is renamed over it.
+// Where the system has neither, old goes and kept is "". A kept file is
+// flushed out of its place as flags say, before it is ever written into.
+// ROOT_OK, ROOT_CHANGED (the name held a file other than old, and nothing
+// moved), or ROOT_FAILED with errno.
+static int replace_keeping(struct walk *w, const char *from, const struct node_info *old, int flags,
+                           char (&kept)[NAME_SIZE + NEW_FILE_EXTRA_CHARS])
+{
+    kept[0] = '\0';
     fs_handle folder = w->folder;
-    if ((flags & WRITE_KEEP_OLD) && old->kind == NODE_FILE) {
-        if (patiently(folder, w->name, [&] { return file_ops.exchange_at(folder, temp, w->name); }) == 0) {
-            *kept = true;
-            // The swap on the disk before the old file is ever written into.
-            return (flags & WRITE_DURABLE) ? file_ops.sync(folder) : 0;
-        }
-        if (errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            return -1;
+    if (patiently(folder, w->name, [&] { return file_ops.exchange_at(folder, from, w->name); }) == 0) {
+        snprintf(kept, sizeof kept, "%s", from);
+        return (flags & WRITE_DURABLE) && flush_names(w) != 0 ? ROOT_FAILED : ROOT_OK;
     }
-    return patiently(folder, w->name, [&] { return file_ops.rename_at(folder, temp, w->name, true); });
+    if (errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+        return ROOT_FAILED;
+    char link[NAME_SIZE + NEW_FILE_EXTRA_CHARS];
+    bool linked = false;
+    for (int attempt = 0; attempt < 100 && !linked; attempt++) {
+        if (!temp_name(w->name, link, sizeof link))
+            return ROOT_FAILED;
+        linked = patiently(folder, w->name, [&] { return file_ops.link_at(folder, w->name, link); }) == 0;
+        // Held throughout: the rename would meet the same hold.
+        if (!linked && is_in_use(errno))
+            return ROOT_FAILED;
+        // Any other refusal: a file system without hard links (FAT, a share).
+        if (!linked && errno != EEXIST)
+            break;
+    }
+    if (linked) {
+        struct node_info now;
+        int status = ROOT_OK;
+        if (file_ops.stat_at(folder, link, &now) != 0)
+            status = ROOT_FAILED;
+        else if (!same_node(&now, old))
+            status = ROOT_CHANGED;  // a file swapped in at the name meanwhile
+        if (status != ROOT_OK) {
+            int error = errno;
+            file_ops.remove_at(folder, link);
+            errno = error;
+            return status;
+        }
+    }
+    if (patiently(folder, w->name, [&] { return file_ops.rename_at(folder, from, w->name, true); }) != 0) {
+        if (linked) {
+            int error = errno;
+            file_ops.remove_at(folder, link);
+            errno = error;
+        }
+        return ROOT_FAILED;
+    }
+    if (!linked)
+        return ROOT_OK;
+    snprintf(kept, sizeof kept, "%s", link);
+    return (flags & WRITE_DURABLE) && flush_names(w) != 0 ? ROOT_FAILED : ROOT_OK;
+}
+
+// The new file temp, written, in the walked name's place: the old one kept
+// beside it where flags ask and the system can, else renamed over. A
+// root_status, with errno on a failure.
+static int put_in_place(struct walk *w, const char *temp, const struct node_info *old, int flags,
+                        char (&kept)[NAME_SIZE + NEW_FILE_EXTRA_CHARS])
+{
+    kept[0] = '\0';
+    if ((flags & WRITE_KEEP_OLD) && old->kind == NODE_FILE)
+        return replace_keeping(w, temp, old, flags, kept);
+    if (patiently(w->folder, w->name,
+                  [&] { return file_ops.rename_at(w->folder, temp, w->name, old->kind != NODE_NONE); }) == 0)
+        return ROOT_OK;
+    return old->kind == NODE_NONE && errno == EEXIST ? ROOT_CHANGED : ROOT_FAILED;
 }
 
 // root_write_file, the new file taking its attributes from like_state
@@ -1409,9 +1531,9 @@ static int write_file(struct root *r, const char *name, const void *bytes, size_
                         old.links == 1;
         status = ROOT_FAILED;
         if (in_place) {
-            status = open_known_file(&w, &old, &file);
+            status = open_known_file(&w, &old, false, &file);
             if (status == ROOT_OK)
-                status = rewrite_open_file(file, bytes, size, flags, &out->failed);
+                status = rewrite_open_file(file, bytes, 0, size, flags, &out->failed);
         }
         if (status == ROOT_OK) {
             r->wrote = true;
@@ -1428,14 +1550,11 @@ static int write_file(struct root *r, const char *name, const void *bytes, size_
     if ((size_t)file_ops.write(file, bytes, size) != size) {
         out->failed = STEP_WRITE;
         status = ROOT_FAILED;
-    } else if (take_attributes(folder, file, &like, made_mode) != 0) {
+    } else if (take_attributes(folder, file, &like, made_mode, (flags & WRITE_STATE) != 0, &made) != 0) {
         out->failed = STEP_FINISH;
         status = ROOT_FAILED;
     } else if ((flags & WRITE_DURABLE) && file_ops.sync(file) != 0) {
         out->failed = STEP_FLUSH;
-        status = ROOT_FAILED;
-    } else if (file_ops.stat_handle(file, &made) != 0) {
-        out->failed = STEP_FINISH;
         status = ROOT_FAILED;
     }
     int error = errno;
@@ -1444,26 +1563,29 @@ static int write_file(struct root *r, const char *name, const void *bytes, size_
         status = ROOT_FAILED;
         error = errno;
     }
-    // The name still holds the file whose attributes were taken.
-    if (status == ROOT_OK) {
+    // The name still holds the file whose attributes were taken (where there
+    // was none, the rename itself refuses one that came meanwhile).
+    if (status == ROOT_OK && old.kind != NODE_NONE) {
         status = still_there(&w, &old);
         if (status != ROOT_OK) {
             out->failed = STEP_REPLACE;
             error = errno;
         }
     }
-    bool kept = false;
-    if (status == ROOT_OK && put_in_place(&w, temp, &old, flags, &kept) != 0) {
-        out->failed = STEP_REPLACE;
-        status = ROOT_FAILED;
-        error = errno;
+    char kept[NAME_SIZE + NEW_FILE_EXTRA_CHARS] = "";
+    if (status == ROOT_OK) {
+        status = put_in_place(&w, temp, &old, flags, kept);
+        if (status != ROOT_OK) {
+            out->failed = STEP_REPLACE;
+            error = errno;
+        }
     }
     if (status != ROOT_OK) {
         file_ops.remove_at(folder, temp);
     } else {
         state_of(&made, &out->made);
-        if (kept)
-            snprintf(out->kept_old, sizeof out->kept_old, "%.*s%s", (int)folder_length(name), name, temp);
+        if (kept[0])
+            snprintf(out->kept_old, sizeof out->kept_old, "%.*s%s", (int)folder_length(name), name, kept);
     }
     end_walk(&w);
     errno = error;
@@ -1483,11 +1605,15 @@ int root_write_file_like(struct root *r, const char *name, const void *bytes, si
 }
 
 int root_rewrite_file(struct root *r, const char *name, const struct file_state *was, const void *bytes,
-                      size_t size, int flags, write_step *failed)
+                      size_t from, size_t size, int flags, write_step *failed)
 {
     *failed = STEP_OPEN;
     if (!may_change(r))
         return ROOT_FAILED;
+    if (from > size) {
+        errno = EINVAL;
+        return ROOT_FAILED;
+    }
     struct walk w;
     int status = walk(r, name, 0, &w);
     if (status != ROOT_OK)
@@ -1495,10 +1621,11 @@ int root_rewrite_file(struct root *r, const char *name, const struct file_state 
     struct node_info expected;
     node_of(was, &expected);
     fs_handle file = NO_HANDLE;
-    status = same_node(&w.node, &expected) ? open_known_file(&w, &expected, &file) : ROOT_CHANGED;
+    // Bytes kept from the file must still be the ones it had.
+    status = same_node(&w.node, &expected) ? open_known_file(&w, &expected, from > 0, &file) : ROOT_CHANGED;
     if (status == ROOT_OK) {
         r->wrote = true;
-        status = rewrite_open_file(file, bytes, size, flags, failed);
+        status = rewrite_open_file(file, bytes, from, size, flags, failed);
     }
     int error = errno;
     end_walk(&w);
@@ -1506,30 +1633,34 @@ int root_rewrite_file(struct root *r, const char *name, const struct file_state 
     return status;
 }
 
-int root_exchange(struct root *r, const char *a, const char *b, int flags)
+int root_swap_in(struct root *r, const char *spare, const char *name, const struct file_state *was, int flags,
+                 char (&kept)[MAX_PATH_BYTES + NEW_FILE_EXTRA_CHARS + 1])
 {
+    kept[0] = '\0';
     if (!may_change(r))
         return ROOT_FAILED;
-    size_t folder = folder_length(a);
-    if (folder_length(b) != folder || strncmp(a, b, folder) != 0) {
+    size_t folder = folder_length(name);
+    if (folder_length(spare) != folder || strncmp(spare, name, folder) != 0) {
         errno = EXDEV;
         return ROOT_FAILED;
     }
     struct walk w;
-    int status = walk(r, a, 0, &w);
+    int status = walk(r, name, 0, &w);
     if (status != ROOT_OK)
         return status;
-    if (w.name[0] == '\0' || b[folder] == '\0') {
+    struct node_info expected;
+    node_of(was, &expected);
+    char kept_name[NAME_SIZE + NEW_FILE_EXTRA_CHARS];
+    if (w.name[0] == '\0' || spare[folder] == '\0') {
         errno = EINVAL;
         status = ROOT_FAILED;
-    } else if (patiently(w.folder, b + folder, [&] { return file_ops.exchange_at(w.folder, w.name, b + folder); }) !=
-               0) {
-        status = ROOT_FAILED;
+    } else if (w.node.kind != NODE_FILE || !same_node(&w.node, &expected)) {
+        status = ROOT_CHANGED;
     } else {
         r->wrote = true;
-        // The swap on the disk before the file that the name held is written into.
-        if ((flags & WRITE_DURABLE) && file_ops.sync(w.folder) != 0)
-            status = ROOT_FAILED;
+        status = replace_keeping(&w, spare + folder, &w.node, flags, kept_name);
+        if (status == ROOT_OK && kept_name[0])
+            snprintf(kept, sizeof kept, "%.*s%s", (int)folder, name, kept_name);
     }
     int error = errno;
     end_walk(&w);

@@ -119,6 +119,9 @@ struct file_bytes {
 // ROOT_FAILED (it does not open, or the system cannot tell of it),
 // ROOT_NO_MEMORY (out->size is what was needed) or ROOT_SHORT_READ.
 int root_read_file(struct root *root, const char *name, struct file_bytes *out);
+// The same into a buffer with room bytes more, for a caller that makes its
+// next version in the same memory.
+int root_read_file_with_room(struct root *root, const char *name, size_t room, struct file_bytes *out);
 void free_file_bytes(struct file_bytes *file);
 
 // Makes the missing folders of name (which ends in "/") from the outside in;
@@ -136,10 +139,15 @@ enum write_flags {
     // Where the folder takes no new file but the file may be written, in
     // place (a kill can then leave it part-written).
     WRITE_IN_PLACE_WHEN_REFUSED = 2,
-    // The new file swaps names with the old file, which stays beside it under
-    // the new file's temporary name (write_outcome.kept_old); where the system
-    // swaps no names, the old file is replaced as usual.
+    // The old file stays beside the new one, under a temporary name
+    // (write_outcome.kept_old): the two swap names in one step, or where the
+    // system swaps no names, the old file gets a second name (a hard link)
+    // just before the new one takes its place. Where it has neither, the old
+    // file is replaced as usual.
     WRITE_KEEP_OLD = 4,
+    // write_outcome.made tells the new file's state (a call more where
+    // nothing else asks the system for it).
+    WRITE_STATE = 8,
 };
 // The step of a write that failed.
 enum write_step { STEP_OPEN, STEP_WRITE, STEP_FLUSH, STEP_FINISH, STEP_CLOSE, STEP_REPLACE };
@@ -149,7 +157,7 @@ enum { NEW_FILE_EXTRA_CHARS = 10 };
 
 struct write_outcome {
     enum write_step failed;   // where a write that failed stopped
-    struct file_state made;   // after a write: the file now at the name
+    struct file_state made;   // after a write with WRITE_STATE: the file now at the name
     // WRITE_KEEP_OLD: the name below the root that the old file has now; ""
     // when it went.
     char kept_old[MAX_PATH_BYTES + NEW_FILE_EXTRA_CHARS + 1];
@@ -174,15 +182,24 @@ int root_write_file(struct root *root, const char *name, const void *bytes, size
 // that its owner alone may read stays his alone.
 int root_write_file_like(struct root *root, const char *name, const void *bytes, size_t size, int flags,
                          const struct file_state *like, struct write_outcome *out);
-// Writes bytes over the content of the file name, which must still be the
-// file was (else ROOT_CHANGED and nothing is written), cut to their size and
-// flushed as flags say. ROOT_OK, or a status with *failed telling the step.
+// Makes bytes the content of the file name, which must still be the file
+// was (else ROOT_CHANGED and nothing is written), a file of one name: the
+// file's first from bytes, which the caller knows to be bytes' first from
+// bytes already, stay as they are (the file must then still have was's size
+// and modified time); the rest are written over it, and it is cut to size
+// and flushed as flags say. ROOT_OK, or a status with *failed telling the step.
 int root_rewrite_file(struct root *root, const char *name, const struct file_state *was, const void *bytes,
-                      size_t size, int flags, enum write_step *failed);
-// Swaps the names a and b, which lie in one folder, in one step, flushed
-// onto the disk as flags say; ROOT_FAILED with errno ENOSYS, EINVAL or
-// EOPNOTSUPP where the system or the file system cannot.
-int root_exchange(struct root *root, const char *a, const char *b, int flags);
+                      size_t from, size_t size, int flags, enum write_step *failed);
+// Puts the file spare in the place of the file name (both in one folder),
+// while name still holds the file was, and keeps the file it held there
+// beside it, flushed onto the disk as flags say. The two swap names in one
+// step; where the system swaps no names, the file at name gets a new
+// temporary name too (a hard link) just before spare takes its place. *kept
+// is the name below the root that the old file has now: spare's own, the
+// new one, or "" where the system has neither and the old file went.
+// ROOT_OK, ROOT_CHANGED (nothing moved), or a failure.
+int root_swap_in(struct root *root, const char *spare, const char *name, const struct file_state *was, int flags,
+                 char (&kept)[MAX_PATH_BYTES + NEW_FILE_EXTRA_CHARS + 1]);
 
 // Deletes the file or link name (a link goes itself, what it points to
 // stays), only while it is still was when was is given: ROOT_OK, ROOT_MISSING

@@ -7,101 +7,105 @@
 
 #include <zlib.h>
 
+#include "arduino/zip_records.h"
+
 /* ---- The archive's records ---- */
 
-enum {
-    LOCAL_HEADER = 30,
-    CENTRAL_HEADER = 46,
-    END_RECORD = 22,
-    LOCAL_SIGNATURE = 0x04034b50,
-    CENTRAL_SIGNATURE = 0x02014b50,
-    END_SIGNATURE = 0x06054b50,
-    ZIP64_LOCATOR_SIGNATURE = 0x07064b50,
-};
-
-static unsigned get16(const unsigned char *p)
-{
-    return (unsigned)p[0] | (unsigned)p[1] << 8;
-}
-
-static uint32_t get32(const unsigned char *p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
-static void put16(unsigned char *p, unsigned v)
-{
-    p[0] = (unsigned char)v;
-    p[1] = (unsigned char)(v >> 8);
-}
-
-static void put32(unsigned char *p, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        p[i] = (unsigned char)(v >> (8 * i));
-}
-
-// Where the archive's parts are, as its end record says.
-struct layout {
-    size_t end;          // the end record
-    size_t directory;    // the central directory's first record
-    size_t entries;
-    size_t comment_length;
-};
-
-// Finds the end record and checks that the archive is one of ours to write:
-// one disk, no zip64, a directory where the end record says it is.
-static bool read_layout(const unsigned char *in, size_t size, struct layout *l)
-{
-    if (size < END_RECORD)
-        return false;
-    size_t lowest = size > END_RECORD + 0xffff ? size - END_RECORD - 0xffff : 0;
-    for (size_t at = size - END_RECORD + 1; at-- > lowest;) {
-        if (get32(in + at) != END_SIGNATURE || at + END_RECORD + get16(in + at + 20) != size)
-            continue;
-        const unsigned char *e = in + at;
-        if (get16(e + 4) != 0 || get16(e + 6) != 0 || get16(e + 8) != get16(e + 10))
-            return false;
-        if (at >= 20 && get32(in + at - 20) == ZIP64_LOCATOR_SIGNATURE)
-            return false;
-        uint32_t directory_size = get32(e + 12), directory = get32(e + 16);
-        if (get16(e + 10) == 0xffff || directory_size == 0xffffffffu || directory == 0xffffffffu ||
-            (size_t)directory + directory_size != at)
-            return false;
-        l->end = at;
-        l->directory = directory;
-        l->entries = get16(e + 10);
-        l->comment_length = get16(e + 20);
-        return true;
-    }
-    return false;
-}
-
-// One member as the central directory describes it.
+// One member: its central record and the local record that it names.
 struct entry {
-    size_t record, record_length;  // its central record
-    size_t local;                  // its local record
+    struct zip_central central;
+    size_t record;  // the central record
+    size_t local;   // the local record
+    size_t extent;  // the local record's bytes: header, name, extra field, data, data descriptor
+    size_t placed;  // where the new version puts the local record
 };
 
-// Reads every central record; false on anything out of place.
-static bool read_entries(const unsigned char *in, size_t size, const struct layout *l, struct entry *entries)
+struct parsed {
+    struct zip_end end;
+    struct entry *entries;     // in the central directory's order
+    struct entry **by_local;   // in the order the local records lie
+};
+
+static void free_parsed(struct parsed *p)
 {
-    size_t at = l->directory;
-    for (size_t i = 0; i < l->entries; i++) {
-        if (at + CENTRAL_HEADER > l->end || get32(in + at) != CENTRAL_SIGNATURE)
-            return false;
-        size_t length = CENTRAL_HEADER + get16(in + at + 28) + get16(in + at + 30) + get16(in + at + 32);
-        uint32_t local = get32(in + at + 42);
-        if (at + length > l->end || get16(in + at + 34) != 0 || get32(in + at + 20) == 0xffffffffu ||
-            get32(in + at + 24) == 0xffffffffu || local == 0xffffffffu || (size_t)local + LOCAL_HEADER > l->directory ||
-            get32(in + local) != LOCAL_SIGNATURE)
-            return false;
-        entries[i] = {at, length, local};
-        at += length;
-    }
-    (void)size;
-    return at == l->end;
+    free(p->entries);
+    free(p->by_local);
 }
+
+static int by_local_offset(const void *a, const void *b)
+{
+    size_t x = (*(struct entry *const *)a)->local, y = (*(struct entry *const *)b)->local;
+    return x < y ? -1 : x > y;
+}
+
+// The data descriptor's length after data that ends at data_end, as the
+// central record's checksum and sizes tell it apart (with its optional
+// signature or without); 0 when none of them is there.
+static size_t descriptor_length(const unsigned char *in, size_t data_end, size_t directory, const struct zip_central *c)
+{
+    const unsigned char *d = in + data_end;
+    if (data_end + 16 <= directory && zip_get32(d) == ZIP_DESCRIPTOR_SIGNATURE && zip_get32(d + 4) == c->crc &&
+        zip_get32(d + 8) == c->compressed && zip_get32(d + 12) == c->size)
+        return 16;
+    if (data_end + 12 <= directory && zip_get32(d) == c->crc && zip_get32(d + 4) == c->compressed &&
+        zip_get32(d + 8) == c->size)
+        return 12;
+    return 0;
+}
+
+// Reads every record of the archive: ZIP_COMMIT_DONE, ZIP_COMMIT_NOT_OURS on
+// anything out of place (a record that disagrees with its central record,
+// lies beyond the directory or overlaps another), or ZIP_COMMIT_NO_MEMORY.
+// Where only the central records are wanted (records, not whole), the local
+// records are neither read nor measured nor ordered.
+static int parse(const unsigned char *in, size_t size, bool whole, struct parsed *p)
+{
+    memset(p, 0, sizeof *p);
+    size_t tail = size < ZIP_END_SEARCH ? size : (size_t)ZIP_END_SEARCH;
+    if (!zip_find_end(in + size - tail, tail, size, &p->end) || p->end.entries >= 0xffff)
+        return ZIP_COMMIT_NOT_OURS;
+    p->entries = (struct entry *)malloc((p->end.entries + 1) * sizeof *p->entries);
+    p->by_local = (struct entry **)malloc((p->end.entries + 1) * sizeof *p->by_local);
+    if (!p->entries || !p->by_local) {
+        free_parsed(p);
+        return ZIP_COMMIT_NO_MEMORY;
+    }
+    size_t directory = p->end.directory, at = directory;
+    bool good = true;
+    for (unsigned i = 0; good && i < p->end.entries; i++) {
+        struct entry *e = &p->entries[i];
+        p->by_local[i] = e;
+        good = zip_read_central(in + at, (size_t)p->end.at - at, &e->central) && e->central.local < directory;
+        if (!good)
+            break;
+        e->record = at;
+        e->local = e->central.local;
+        at += e->central.length;
+        if (!whole)
+            continue;
+        size_t header = zip_local_agrees(in + e->local, directory - e->local, &e->central);
+        size_t data_end = e->local + header + e->central.compressed;
+        size_t descriptor = 0;
+        if (header != 0 && data_end <= directory && (zip_get16(in + e->local + 6) & ZIP_FLAG_DESCRIPTOR))
+            descriptor = descriptor_length(in, data_end, directory, &e->central);
+        good = header != 0 && data_end <= directory &&
+               (descriptor != 0 || !(zip_get16(in + e->local + 6) & ZIP_FLAG_DESCRIPTOR));
+        e->extent = data_end + descriptor - e->local;
+    }
+    good = good && at == p->end.at;
+    if (good && whole) {
+        qsort(p->by_local, p->end.entries, sizeof *p->by_local, by_local_offset);
+        for (unsigned i = 1; i < p->end.entries && good; i++)
+            good = p->by_local[i]->local >= p->by_local[i - 1]->local + p->by_local[i - 1]->extent;
+    }
+    if (!good) {
+        free_parsed(p);
+        return ZIP_COMMIT_NOT_OURS;
+    }
+    return ZIP_COMMIT_DONE;
+}
+
+/* ---- The new member ---- */
 
 // The DOS date and time of the zip format for a moment, in local time.
 static void dos_time(long long now, unsigned *date, unsigned *time_of_day)
@@ -117,33 +121,87 @@ static void dos_time(long long now, unsigned *date, unsigned *time_of_day)
     *time_of_day = (unsigned)(tm->tm_hour << 11 | tm->tm_min << 5 | tm->tm_sec / 2);
 }
 
-// The member's bytes raw-deflated into out (room bytes); their length, or
-// 0 when they do not get smaller (the member is then stored).
-static size_t deflate_member(const unsigned char *bytes, size_t size, unsigned char *out, size_t room, bool *failed)
+// The member's bytes raw-deflated into out (room bytes); their length, or 0
+// when they do not get smaller (the member is then stored).
+static size_t deflate_member(struct zip_compressor *c, const unsigned char *bytes, size_t size, unsigned char *out,
+                             size_t room, bool *failed)
 {
     *failed = false;
-    z_stream z;
-    memset(&z, 0, sizeof z);
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    z_stream *z = (z_stream *)c->stream;
+    if (!z) {
+        z = (z_stream *)calloc(1, sizeof *z);
+        if (!z || deflateInit2(z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            free(z);
+            *failed = true;
+            return 0;
+        }
+        c->stream = z;
+    } else if (deflateReset(z) != Z_OK) {
         *failed = true;
         return 0;
     }
-    z.next_in = (Bytef *)bytes;
-    z.avail_in = (uInt)size;
-    z.next_out = out;
-    z.avail_out = (uInt)room;
-    int done = deflate(&z, Z_FINISH);
-    size_t length = done == Z_STREAM_END ? (size_t)z.total_out : 0;
-    deflateEnd(&z);
+    z->next_in = (Bytef *)bytes;
+    z->avail_in = (uInt)size;
+    z->next_out = out;
+    z->avail_out = (uInt)room;
+    int done = deflate(z, Z_FINISH);
+    size_t length = done == Z_STREAM_END ? (size_t)z->total_out : 0;
     return length < size ? length : 0;
+}
+
+// The member's local record (header, name, data) into record; its length,
+// and in header the fields that its central record repeats.
+static size_t make_record(struct zip_compressor *c, const char *member, size_t name_length,
+                          const unsigned char *bytes, size_t size, long long now, unsigned char *record, bool *failed)
+{
+    memcpy(record + ZIP_LOCAL_HEADER, member, name_length);
+    unsigned char *data = record + ZIP_LOCAL_HEADER + name_length;
+    size_t compressed = size > 0 ? deflate_member(c, bytes, size, data, size, failed) : 0;
+    if (*failed)
+        return 0;
+    unsigned method = compressed > 0 ? 8 : 0;
+    if (compressed == 0) {
+        memcpy(data, bytes, size);
+        compressed = size;
+    }
+    unsigned date, time_of_day;
+    dos_time(now, &date, &time_of_day);
+    zip_put32(record, ZIP_LOCAL_SIGNATURE);
+    zip_put16(record + 4, method == 8 ? 20 : 10);
+    zip_put16(record + 6, 0);
+    zip_put16(record + 8, method);
+    zip_put16(record + 10, time_of_day);
+    zip_put16(record + 12, date);
+    zip_put32(record + 14, (uint32_t)crc32(crc32(0L, Z_NULL, 0), bytes, (uInt)size));
+    zip_put32(record + 18, (uint32_t)compressed);
+    zip_put32(record + 22, (uint32_t)size);
+    zip_put16(record + 26, (unsigned)name_length);
+    zip_put16(record + 28, 0);
+    return ZIP_LOCAL_HEADER + name_length + compressed;
+}
+
+// The central record of the local record at local into out; its length.
+static size_t make_central(const unsigned char *record, size_t local, unsigned char *out)
+{
+    size_t name_length = zip_get16(record + 26);
+    zip_put32(out, ZIP_CENTRAL_SIGNATURE);
+    zip_put16(out + 4, 20);
+    memcpy(out + 6, record + 4, 26);  // version needed to extra length, as in the local record
+    zip_put16(out + 32, 0);           // no comment, disk 0, no attributes
+    zip_put16(out + 34, 0);
+    zip_put16(out + 36, 0);
+    zip_put32(out + 38, 0);
+    zip_put32(out + 42, (uint32_t)local);
+    memcpy(out + ZIP_CENTRAL_HEADER, record + ZIP_LOCAL_HEADER, name_length);
+    return ZIP_CENTRAL_HEADER + name_length;
 }
 
 static bool reserve(struct zip_buffer *out, size_t capacity)
 {
     if (capacity <= out->capacity)
         return true;
-    // A quarter more, so that the versions of a growing archive fit one buffer.
-    capacity += capacity / 4;
+    // An eighth more, so that a few versions more fit the same buffer.
+    capacity += capacity / 8;
     unsigned char *bytes = (unsigned char *)realloc(out->bytes, capacity);
     if (!bytes)
         return false;
@@ -152,138 +210,185 @@ static bool reserve(struct zip_buffer *out, size_t capacity)
     return true;
 }
 
+static bool is_later(const struct entry *e, const struct zip_commit *how, const size_t *later_lengths)
+{
+    for (size_t i = 0; i < how->later_count; i++) {
+        if (later_lengths[i] == e->central.name_length && memcmp(how->later[i], e->central.name, later_lengths[i]) == 0)
+            return true;
+    }
+    return false;
+}
+
 /* ---- Public operations ---- */
 
-int commit_member(struct zip_buffer *archive, const char *member, const unsigned char *bytes, size_t size,
-                  long long now, bool *replaced)
+void end_compressor(struct zip_compressor *compressor)
 {
-    *replaced = false;
-    size_t name_length = strlen(member);
-    struct layout l;
-    const unsigned char *in = archive->bytes;
-    size_t in_size = archive->size;
-    if (name_length == 0 || name_length > 0xffff || size > 0xfffffffeu || !read_layout(in, in_size, &l) ||
-        l.entries >= 0xffff)
-        return ZIP_COMMIT_NOT_OURS;
-    struct entry *entries = (struct entry *)malloc((l.entries + 1) * sizeof *entries);
-    if (!entries)
-        return ZIP_COMMIT_NO_MEMORY;
-    if (!read_entries(in, in_size, &l, entries)) {
-        free(entries);
-        return ZIP_COMMIT_NOT_OURS;
+    z_stream *z = (z_stream *)compressor->stream;
+    if (z) {
+        deflateEnd(z);
+        free(z);
     }
-    // The first member of exactly that name, as the zip library finds it.
-    size_t found = l.entries;
-    for (size_t i = 0; i < l.entries && found == l.entries; i++) {
-        const unsigned char *record = in + entries[i].record;
-        if (get16(record + 28) == name_length && memcmp(record + CENTRAL_HEADER, member, name_length) == 0)
-            found = i;
-    }
-    *replaced = found < l.entries;
-    // The bytes that the replaced member's local record takes, to the next one.
-    size_t cut_from = l.directory, cut_to = l.directory;
-    if (*replaced) {
-        cut_from = entries[found].local;
-        for (size_t i = 0; i < l.entries; i++) {
-            if (entries[i].local > cut_from && entries[i].local < cut_to)
-                cut_to = entries[i].local;
-        }
-    }
-    size_t cut = cut_to - cut_from;
+    compressor->stream = NULL;
+}
 
-    // The new member's local record and compressed bytes (or stored, when
-    // they do not get smaller), made apart first: a failure leaves the archive.
-    size_t data_room = size + size / 1000 + 64;
-    unsigned char *record = (unsigned char *)malloc(LOCAL_HEADER + name_length + data_room);
-    // The central directory and end record as they are, for the new ones.
-    size_t tail = in_size - l.directory;
-    unsigned char *directory_copy = (unsigned char *)malloc(tail);
-    size_t most = in_size - cut + LOCAL_HEADER + CENTRAL_HEADER + 2 * name_length + data_room;
-    if (!record || !directory_copy || most > 0xfffffff0u || !reserve(archive, most)) {
-        int status = most > 0xfffffff0u ? ZIP_COMMIT_NOT_OURS : ZIP_COMMIT_NO_MEMORY;
-        free(record);
-        free(directory_copy);
-        free(entries);
-        return status;
+size_t zip_commit_growth(size_t name_length, size_t size)
+{
+    return ZIP_LOCAL_HEADER + ZIP_CENTRAL_HEADER + 2 * name_length + size;
+}
+
+int commit_member(struct zip_buffer *archive, const char *member, const unsigned char *bytes, size_t size,
+                  const struct zip_commit *how, struct zip_compressor *compressor, struct zip_commit_result *result)
+{
+    result->replaced = false;
+    result->first_changed = 0;
+    size_t name_length = strlen(member);
+    if (name_length == 0 || name_length > 0xffff || size > 0xfffffffeu || archive->size > 0xfffffff0u)
+        return ZIP_COMMIT_NOT_OURS;
+    // Room first: the archive's records are found where they lie in the buffer.
+    size_t most = archive->size + zip_commit_growth(name_length, size);
+    if (most > 0xfffffff0u)
+        return ZIP_COMMIT_NOT_OURS;
+    if (!reserve(archive, most))
+        return ZIP_COMMIT_NO_MEMORY;
+    unsigned char *o = archive->bytes;
+    bool compact = how->layout == ZIP_COMPACTED;
+    // An archive that this writer made is read again only where its records move.
+    struct parsed p;
+    int parsed = parse(o, archive->size, compact || !how->made_here, &p);
+    if (parsed != ZIP_COMMIT_DONE)
+        return parsed;
+    unsigned count = p.end.entries;
+    // The first member of exactly that name, as the zip library finds it.
+    struct entry *found = NULL;
+    for (unsigned i = 0; i < count && !found; i++) {
+        if (p.entries[i].central.name_length == name_length && memcmp(p.entries[i].central.name, member, name_length) == 0)
+            found = &p.entries[i];
     }
-    unsigned char *header = record;
-    memcpy(record + LOCAL_HEADER, member, name_length);
-    unsigned char *data = record + LOCAL_HEADER + name_length;
-    bool failed = false;
-    size_t compressed = size > 0 ? deflate_member(bytes, size, data, data_room, &failed) : 0;
-    if (failed) {
+    result->replaced = found != NULL;
+    if (!found && count + 1 >= 0xffff) {
+        free_parsed(&p);
+        return ZIP_COMMIT_NOT_OURS;
+    }
+    size_t directory = p.end.directory;
+    size_t tail = archive->size - directory;  // central directory and end record
+    size_t moved = 0;                          // the later members' records, set aside
+    size_t *later_lengths = (size_t *)malloc((how->later_count + 1) * sizeof *later_lengths);
+    bool *later = (bool *)calloc(count + 1, sizeof *later);
+    for (size_t i = 0; later_lengths && i < how->later_count; i++)
+        later_lengths[i] = strlen(how->later[i]);
+    for (unsigned i = 0; compact && later && later_lengths && i < count; i++) {
+        later[i] = &p.entries[i] != found && is_later(&p.entries[i], how, later_lengths);
+        moved += later[i] ? p.entries[i].extent : 0;
+    }
+    // What a failure must not have touched yet: the new record, made apart,
+    // and the old directory and set-aside records, copied apart.
+    unsigned char *record = (unsigned char *)malloc(ZIP_LOCAL_HEADER + name_length + size + 1);
+    unsigned char *aside = (unsigned char *)malloc(tail + moved + 1);
+    if (!later_lengths || !later || !record || !aside) {
+        free(later_lengths);
+        free(later);
         free(record);
-        free(directory_copy);
-        free(entries);
+        free(aside);
+        free_parsed(&p);
+        return ZIP_COMMIT_NO_MEMORY;
+    }
+    bool failed = false;
+    size_t record_length = make_record(compressor, member, name_length, bytes, size, how->now, record, &failed);
+    if (failed) {
+        free(later_lengths);
+        free(later);
+        free(record);
+        free(aside);
+        free_parsed(&p);
         return ZIP_COMMIT_FAILED;
     }
-    unsigned method = compressed > 0 ? 8 : 0;
-    if (compressed == 0) {
-        memcpy(data, bytes, size);
-        compressed = size;
-    }
-    uint32_t crc = (uint32_t)crc32(crc32(0L, Z_NULL, 0), bytes, (uInt)size);
-    unsigned date, time_of_day;
-    dos_time(now, &date, &time_of_day);
-    put32(header, LOCAL_SIGNATURE);
-    put16(header + 4, method == 8 ? 20 : 10);
-    put16(header + 6, 0);
-    put16(header + 8, method);
-    put16(header + 10, time_of_day);
-    put16(header + 12, date);
-    put32(header + 14, crc);
-    put32(header + 18, (uint32_t)compressed);
-    put32(header + 22, (uint32_t)size);
-    put16(header + 26, (unsigned)name_length);
-    put16(header + 28, 0);
-    size_t record_length = LOCAL_HEADER + name_length + compressed;
 
-    // From here on nothing fails. The local records after the cut move down
-    // over it, the new one follows them.
-    unsigned char *o = archive->bytes;
-    memcpy(directory_copy, o + l.directory, tail);
-    memmove(o + cut_from, o + cut_to, l.directory - cut_to);
-    size_t local = l.directory - cut;
-    memcpy(o + local, record, record_length);
-    size_t at = local + record_length;
+    // From here on nothing fails.
+    memcpy(aside, o + directory, tail);
+    size_t new_local = directory;
+    if (!compact) {
+        for (unsigned i = 0; i < count; i++)
+            p.entries[i].placed = p.entries[i].local;
+        result->first_changed = directory;
+    } else {
+        // The records back to back from the first, the later ones set aside
+        // and put after the rest; none moves up, so each moves down in place.
+        size_t cursor = count > 0 ? p.by_local[0]->local : directory;
+        size_t first_changed = SIZE_MAX;
+        unsigned char *set_aside = aside + tail;
+        for (unsigned k = 0; k < count; k++) {
+            struct entry *e = p.by_local[k];
+            if (e != found && later[e - p.entries]) {
+                memcpy(set_aside, o + e->local, e->extent);
+                set_aside += e->extent;
+            }
+        }
+        for (int pass = 0; pass < 2; pass++) {
+            set_aside = aside + tail;
+            for (unsigned k = 0; k < count; k++) {
+                struct entry *e = p.by_local[k];
+                bool is_set_aside = later[e - p.entries];
+                if (e == found || is_set_aside != (pass == 1))
+                    continue;
+                if (e->local != cursor && first_changed == SIZE_MAX)
+                    first_changed = cursor;
+                if (is_set_aside) {
+                    memcpy(o + cursor, set_aside, e->extent);
+                    set_aside += e->extent;
+                } else if (e->local != cursor) {
+                    memmove(o + cursor, o + e->local, e->extent);
+                }
+                e->placed = cursor;
+                cursor += e->extent;
+            }
+        }
+        new_local = cursor;
+        result->first_changed = first_changed < new_local ? first_changed : new_local;
+    }
+    memcpy(o + new_local, record, record_length);
+    size_t at = new_local + record_length;
 
     // The central directory in the same order, the new member's record in
-    // the old one's place (or last), every offset past the cut moved down.
-    size_t directory = at;
-    for (size_t i = 0; i <= l.entries; i++) {
-        if (i == found || (i == l.entries && !*replaced)) {
-            unsigned char *r = o + at;
-            put32(r, CENTRAL_SIGNATURE);
-            put16(r + 4, 20);
-            memcpy(r + 6, header + 4, 26);  // version needed to extra length, as in the local record
-            put16(r + 32, 0);               // no comment, disk 0, no attributes
-            put16(r + 34, 0);
-            put16(r + 36, 0);
-            put32(r + 38, 0);
-            put32(r + 42, (uint32_t)local);
-            memcpy(r + CENTRAL_HEADER, member, name_length);
-            at += CENTRAL_HEADER + name_length;
+    // the old one's place (or last), each naming its local record where it is now.
+    size_t new_directory = at;
+    for (unsigned i = 0; i < count; i++) {
+        struct entry *e = &p.entries[i];
+        if (e == found) {
+            at += make_central(record, new_local, o + at);
             continue;
         }
-        if (i == l.entries)
-            break;
-        memcpy(o + at, directory_copy + (entries[i].record - l.directory), entries[i].record_length);
-        size_t offset = entries[i].local;
-        if (offset >= cut_to)
-            put32(o + at + 42, (uint32_t)(offset - cut));
-        at += entries[i].record_length;
+        memcpy(o + at, aside + (e->record - directory), e->central.length);
+        zip_put32(o + at + 42, (uint32_t)e->placed);
+        at += e->central.length;
     }
-    size_t count = l.entries + (*replaced ? 0 : 1);
+    if (!found)
+        at += make_central(record, new_local, o + at);
+    unsigned total = count + (found ? 0 : 1);
     unsigned char *e = o + at;
-    memcpy(e, directory_copy + (l.end - l.directory), END_RECORD + l.comment_length);
-    put16(e + 8, (unsigned)count);
-    put16(e + 10, (unsigned)count);
-    put32(e + 12, (uint32_t)(at - directory));
-    put32(e + 16, (uint32_t)directory);
-    at += END_RECORD + l.comment_length;
-    archive->size = at;
+    memcpy(e, aside + (p.end.at - directory), ZIP_END_RECORD + p.end.comment_length);
+    zip_put16(e + 8, total);
+    zip_put16(e + 10, total);
+    zip_put32(e + 12, (uint32_t)(at - new_directory));
+    zip_put32(e + 16, (uint32_t)new_directory);
+    archive->size = at + ZIP_END_RECORD + p.end.comment_length;
+    free(later_lengths);
+    free(later);
     free(record);
-    free(directory_copy);
-    free(entries);
+    free(aside);
+    free_parsed(&p);
     return ZIP_COMMIT_DONE;
+}
+
+long zip_unnamed_bytes(const unsigned char *bytes, size_t size)
+{
+    struct parsed p;
+    if (parse(bytes, size, true, &p) != ZIP_COMMIT_DONE)
+        return -1;
+    size_t first = p.end.entries > 0 ? p.by_local[0]->local : p.end.directory;
+    size_t named = 0;
+    for (unsigned i = 0; i < p.end.entries; i++)
+        named += p.entries[i].extent;
+    long unnamed = (long)(p.end.directory - first - named);
+    free_parsed(&p);
+    return unnamed;
 }

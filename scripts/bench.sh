@@ -1,9 +1,12 @@
 #!/bin/sh
 # Benchmarks the installer's work against baselines measured in the same run:
 #   scripts/bench.sh [--quick] [--repeats N] [--bin FOLDER --app PROGRAM] [--subject FOLDER]
+#                    [--before FOLDER]
 # Without --bin it builds the preset "bench" (Release, build-bench/) first; --subject
 # takes the measured programs (bench_install, bench_recognise,
-# bench_window_install) from another build, the baselines staying ours. It
+# bench_window_install) from another build, the baselines staying ours;
+# --before adds another build's bench_install and bench_recognise (an
+# earlier version's, say) as baselines of the same figures. It
 # makes two sample Arduino 0022 folders (the default one and one whose
 # lib/pde.jar has the size of the editor's real archive) and prints, for each
 # figure, min and median over interleaved rounds and the ratio to each
@@ -13,11 +16,12 @@
 #   - the install work (every entry, every library, no pauses between
 #     entries) against cp -r of the same files plus one zip run per class
 #     member, plus one zip run for all class members, plus nothing but a
-#     rewrite of the whole archive per class member (the floor of one commit
-#     per member), the same bytes written in one stream and flushed once
-#     (the physical floor), and the archive's bytes written over one file
-#     and flushed once per class member (that floor with a commit per member
-#     on the disk before the next);
+#     rewrite of the whole archive per class member, the same bytes written
+#     in one stream and flushed once, the archive's bytes written over one
+#     file and flushed once per class member, and the floor of a commit per
+#     member that writes only what it changes: each member's record and the
+#     central directory after it, flushed with its folder, and the plain
+#     files' bytes in one stream, flushed once (bench/changed_writes);
 #   - the install through the window, less its pauses, against cp -r plus
 #     one zip run per class member;
 #   - the flush policy: the install's plain files flushed together at the end
@@ -32,7 +36,10 @@
 #     the final page, against the same of the Linux build (bench/tools/
 #     window_install.sh; BENCH_WINDOWS_PROGRAM names the 32-bit zorvikware.exe,
 #     build-windows-program/ by default; skipped with a message without Wine
-#     or that program).
+#     or that program), and its unattended install of the real-sized sample
+#     against the Linux build's;
+#   - the bytes that one install writes (bench/io_of: the kernel's wchar and
+#     write_bytes of the process), of this build and of the --before one.
 # --quick runs one round without warm-up (the test that it works).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,6 +48,7 @@ warmup=1
 bin=
 app=
 subject=
+before=
 while [ $# -gt 0 ]; do
     case "$1" in
         --quick) repeats=1; warmup=0; shift ;;
@@ -49,7 +57,8 @@ while [ $# -gt 0 ]; do
         --bin) bin=$2; shift 2 ;;
         --app) app=$2; shift 2 ;;
         --subject) subject=$2; shift 2 ;;
-        *) echo "usage: $0 [--quick] [--repeats N] [--bin FOLDER --app PROGRAM] [--subject FOLDER]" >&2; exit 2 ;;
+        --before) before=$(cd "$2" && pwd); shift 2 ;;
+        *) echo "usage: $0 [--quick] [--repeats N] [--bin FOLDER --app PROGRAM] [--subject FOLDER] [--before FOLDER]" >&2; exit 2 ;;
     esac
 done
 
@@ -68,7 +77,7 @@ subject=${subject:-$bin}
 if [ -z "$DISPLAY" ]; then
     # The start-up figure needs an X server; this one is ours alone.
     exec sh "$top/tests/support/with_xvfb.sh" sh "$0" --repeats "$repeats" --warmup "$warmup" \
-        --bin "$bin" --app "$app" --subject "$subject"
+        --bin "$bin" --app "$app" --subject "$subject" ${before:+--before "$before"}
 fi
 
 work=$(mktemp -d)
@@ -115,11 +124,14 @@ for sample in default real-size; do
     figure="install ($label)"
     {
         echo "$figure${tab}bench_install${tab}exit${tab}$fresh${tab}'$subject/bench_install' '$here/run/'"
+        [ -z "$before" ] || echo "$figure${tab}bench_install of --before${tab}exit${tab}$fresh${tab}'$before/bench_install' '$here/run/'"
         echo "$figure${tab}cp + zip per member${tab}exit${tab}$fresh${tab}$copy && $zip_each && $flush_all"
         echo "$figure${tab}cp + one zip${tab}exit${tab}$fresh${tab}$copy && $zip_once && $flush_all"
         echo "$figure${tab}cp + rewrite archive per member${tab}exit${tab}$fresh${tab}$copy && '$bin/archive_rewrites' '$here/run/lib/pde.jar' $count && $flush_all"
         echo "$figure${tab}same bytes, one stream, one flush${tab}exit${tab}rm -f '$here/stream'${tab}'$bin/write_stream' '$here/stream' $bytes"
         echo "$figure${tab}archive bytes, one flush per member${tab}exit${tab}rm -f '$here/stream'${tab}'$bin/flushed_writes' '$here/stream' $(wc -c < "$here/installed/lib/pde.jar") $count"
+        echo "$figure${tab}changed bytes, flushed per commit${tab}exit${tab}rm -f '$here/stream'${tab}'$bin/changed_writes' '$here/stream' '$here/installed/lib/pde.jar' '$work/members' $(du -sb "$here/stage" | cut -f1)"
+        echo "$figure${tab}the same, names swapped per commit${tab}exit${tab}rm -f '$here/stream'${tab}'$bin/changed_writes' '$here/stream' '$here/installed/lib/pde.jar' '$work/members' $(du -sb "$here/stage" | cut -f1) swap"
         if [ $sample = real-size ]; then
             figure="through the window, less its pauses ($label)"
             echo "$figure${tab}bench_window_install${tab}reported${tab}$fresh${tab}'$subject/bench_window_install' '$here/run/'"
@@ -138,6 +150,7 @@ for sample in default real-size; do
         fi
         figure="recognition ($label)"
         echo "$figure${tab}bench_recognise${tab}exit${tab}-${tab}'$subject/bench_recognise' '$here/arduino/' 0022"
+        [ -z "$before" ] || echo "$figure${tab}bench_recognise of --before${tab}exit${tab}-${tab}'$before/bench_recognise' '$here/arduino/' 0022"
         echo "$figure${tab}2 x unzip -p | cksum${tab}exit${tab}-${tab}unzip -p '$jar' processing/app/Base.class | cksum && unzip -p '$jar' processing/app/Editor.class | cksum"
     } >> "$cases"
 done
@@ -155,7 +168,15 @@ figure="start-up to the mapped window"
 
 "$bin/bench_runner" --repeats "$repeats" --warmup "$warmup" "$cases"
 
+# What one install of the real-sized sample writes.
+echo "bytes written by one install of the real-sized sample (wchar: its write calls; write_bytes: towards the disk)"
+for build in "$subject" $before; do
+    rm -rf "$work/real-size/run" && cp -r "$work/real-size/arduino" "$work/real-size/run"
+    set -- $("$bin/io_of" "$build/bench_install" "$work/real-size/run/")
+    printf '  %s/bench_install: %s wchar, %s write_bytes, %s write calls\n' "$build" "$1" "$2" "$3"
+done
+
 status=0
-sh "$top/bench/tools/window_install.sh" "$repeats" "$warmup" "$app" \
+sh "$top/bench/tools/window_install.sh" "$repeats" "$warmup" "$bin/zorvikware_bench" \
     "${BENCH_WINDOWS_PROGRAM:-$top/build-windows-program/zorvikware.exe}" "$bin/window_clock" "$top" || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"

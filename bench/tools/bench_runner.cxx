@@ -10,9 +10,9 @@
 // "reported" takes the seconds that the command prints as its last line
 // (status 0 required), for work that a program times inside itself. setup
 // ("-" for none) runs untimed before every run of the case. Commands and
-// setups run through /bin/sh -c. Every round runs every case once, starting
-// at a different case each round, so that slow drift of the machine spreads
-// over all cases alike.
+// setups run through /bin/sh -c. Every round runs every case once, in an
+// order of its own, so that slow drift of the machine, and what the case
+// before leaves the disk to do, spread over all cases alike.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <random>
 #include <vector>
 
 namespace {
@@ -264,9 +265,17 @@ int main(int argc, char **argv)
         }
     }
 
+    // Each round runs the cases in an order of its own, the same from one run
+    // to the next: a case right after heavy disk work runs slower, so no case
+    // may always follow the same one.
+    std::vector<size_t> order(cases.size());
+    for (size_t k = 0; k < order.size(); k++)
+        order[k] = k;
+    std::mt19937 shuffler(2027);
     for (int round = 0; round < warmup + repeats; round++) {
+        std::shuffle(order.begin(), order.end(), shuffler);
         for (size_t k = 0; k < cases.size(); k++) {
-            bench_case &c = cases[(k + (size_t)round) % cases.size()];
+            bench_case &c = cases[order[k]];
             run_setup(c);
             long rss = 0;
             double t = c.kind == "mapped"     ? run_mapped(display, c, &rss)

@@ -7,10 +7,13 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "arduino/recognise.h"
+#include "arduino/zip_records.h"
 #include "opened_root.h"
 #include "payload/catalogue.h"
 #include "test_support.h"
@@ -165,6 +168,65 @@ TEST(Rules, TheBadArchiveOnlyFailsTheConsistencyCheck)
     EXPECT_EQ(checked, nullptr);
     if (checked)
         zip_discard(checked);
+}
+
+// Archives whose records do not agree, as our own reading of the archive
+// checks them, or whose member's bytes are not whole: each at lib/bad.jar,
+// where a "zipfile:" line asks whether it opens and a "zipcksum:" line tests
+// its first member, a/hello.txt, with the right checksum.
+TEST(Rules, AnInconsistentArchiveIsRefused)
+{
+    case_folder f;
+    const std::string good = read_file(f.dir / "lib/pde.jar");
+    const unsigned char *g = (const unsigned char *)good.data();
+    zip_end end;
+    size_t tail = std::min(good.size(), (size_t)ZIP_END_SEARCH);
+    ASSERT_TRUE(zip_find_end(g + good.size() - tail, tail, good.size(), &end));
+    const size_t central = end.directory;
+    const size_t data = ZIP_LOCAL_HEADER + zip_get16(g + 26) + zip_get16(g + 28);
+    ASSERT_EQ(good.substr(ZIP_LOCAL_HEADER, 11), "a/hello.txt");
+    struct {
+        const char *what;
+        std::function<void(std::string &)> change;
+        bool opens;
+    } cases[] = {
+        {"as made", [](std::string &) {}, true},
+        {"the local name differs", [](std::string &b) { b[ZIP_LOCAL_HEADER] = 'b'; }, false},
+        {"the local method differs", [](std::string &b) { b[8] ^= 8; }, false},
+        {"the local time differs", [](std::string &b) { b[10] ^= 1; }, false},
+        {"the local compressed size differs", [](std::string &b) { b[18] ^= 1; }, false},
+        {"the central record names another local record", [&](std::string &b) { b[central + 42] ^= 1; }, false},
+        {"the member runs into the central directory",
+         [&](std::string &b) {
+             zip_put32((unsigned char *)&b[18], (uint32_t)central);
+             zip_put32((unsigned char *)&b[central + 20], (uint32_t)central);
+         },
+         false},
+        {"the end record counts one member fewer",
+         [&](std::string &b) {
+             zip_put16((unsigned char *)&b[end.at + 8], end.entries - 1);
+             zip_put16((unsigned char *)&b[end.at + 10], end.entries - 1);
+         },
+         false},
+        {"bytes follow the end record", [](std::string &b) { b += "trailing bytes"; }, false},
+        {"cut short", [](std::string &b) { b.resize(b.size() - 1); }, false},
+        // Its records agree, but not with the member's bytes: what they are is
+        // checked too, even where the checksum of the rules would pass.
+        {"both records give another CRC-32",
+         [&](std::string &b) {
+             b[14] ^= 1;
+             b[central + 16] ^= 1;
+         },
+         true},
+        {"the member's data is changed", [&](std::string &b) { b[data] ^= 0x20; }, true},
+    };
+    for (const auto &c : cases) {
+        std::string bytes = good;
+        c.change(bytes);
+        write_file(f.dir / "lib/bad.jar", bytes);
+        EXPECT_EQ(check_case(f.dir.path(), "zipfile_bad"), c.opens) << c.what;
+        EXPECT_EQ(check_case(f.dir.path(), "ck_archive_bad"), std::string(c.what) == "as made") << c.what;
+    }
 }
 
 TEST(Rules, TheArchiveIsLeftUnchanged)

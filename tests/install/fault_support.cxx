@@ -20,6 +20,7 @@ fault_kind fault = FAIL_BEFORE;
 bool fault_hit = false;
 // Recording run: what each call was, and the name each handle was opened by.
 bool recording = false;
+bool no_exchange = false;
 std::vector<std::string> calls;
 std::map<fs_handle, std::string> handle_names;
 
@@ -149,8 +150,18 @@ int counted_rename_at(fs_handle folder, const char *from, const char *to, bool r
 
 int counted_exchange_at(fs_handle folder, const char *a, const char *b)
 {
-    return fault_or_call("exchange_at " + name_of(folder) + "/" + a,
-                         [&] { return real_file_ops.exchange_at(folder, a, b); });
+    return fault_or_call("exchange_at " + name_of(folder) + "/" + a, [&] {
+        if (!no_exchange)
+            return real_file_ops.exchange_at(folder, a, b);
+        errno = ENOSYS;
+        return -1;
+    });
+}
+
+int counted_link_at(fs_handle folder, const char *from, const char *to)
+{
+    return fault_or_call("link_at " + name_of(folder) + "/" + from,
+                         [&] { return real_file_ops.link_at(folder, from, to); });
 }
 
 int counted_remove_at(fs_handle folder, const char *name)
@@ -190,6 +201,13 @@ long counted_write(fs_handle file, const void *bytes, size_t size)
     if (!faulted("write " + name_of(file)))
         return real_file_ops.write(file, bytes, size);
     return fault == FAIL_AFTER ? real_file_ops.write(file, bytes, size / 2) : 0;
+}
+
+long counted_write_at(fs_handle file, uint64_t offset, const void *bytes, size_t size)
+{
+    if (!faulted("write_at " + name_of(file)))
+        return real_file_ops.write_at(file, offset, bytes, size);
+    return fault == FAIL_AFTER ? real_file_ops.write_at(file, offset, bytes, size / 2) : 0;
 }
 
 int counted_set_size(fs_handle file, uint64_t size)
@@ -238,11 +256,11 @@ int counted_lock_folder(fs_handle folder, fs_handle *lock)
 }  // namespace
 
 const struct file_ops counted_file_ops = {
-    counted_open_root,   counted_real_path,        counted_open_beneath,   counted_open_at,   counted_stat_at,
-    counted_stat_handle, counted_read_link_at,     counted_make_folder_at, counted_rename_at, counted_exchange_at,
-    counted_remove_at,   counted_remove_folder_at, counted_may_write_at,   counted_list_at,   counted_read,
-    counted_write,       counted_set_size,         counted_sync,           counted_set_mode,  counted_set_owner,
-    counted_close,       counted_sync_all,         counted_lock_folder,
+    counted_open_root,   counted_real_path,    counted_open_beneath,     counted_open_at,      counted_stat_at,
+    counted_stat_handle, counted_read_link_at, counted_make_folder_at,   counted_rename_at,    counted_exchange_at,
+    counted_link_at,     counted_remove_at,    counted_remove_folder_at, counted_may_write_at, counted_list_at,
+    counted_read,        counted_write,        counted_write_at,         counted_set_size,     counted_sync,
+    counted_set_mode,    counted_set_owner,    counted_close,            counted_sync_all,     counted_lock_folder,
 };
 
 /* ---- What a run left ---- */

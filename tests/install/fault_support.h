@@ -23,6 +23,8 @@ extern bool fault_hit;
 extern bool recording;
 extern std::vector<std::string> calls;
 extern std::map<fs_handle, std::string> handle_names;
+// A system that swaps no two names: the swap fails with ENOSYS.
+extern bool no_exchange;
 // The counting calls, to put in file_ops' place.
 extern const struct file_ops counted_file_ops;
 

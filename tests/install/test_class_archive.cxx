@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "install/class_archive.h"
+#include "install/zip_commit.h"
 #include "install_fixture.h"
 #include "opened_root.h"
 #include "files/file_ops.h"
@@ -210,58 +211,132 @@ TEST_F(ClassArchiveTest, KeepsModeAndOwnerAndRemovesOnlyOurLeftovers)
     EXPECT_EQ(run_command("ls " + shell_quote(dir / "lib")), "pde.jar\npde.jar.backup\npde.jar.copy01\n");
 }
 
-// The commits of one run (the folder opened once): the archive that the
-// user had is replaced by the first and never written into (a running editor
-// that holds it open reads it unchanged), the next versions go through a
-// spare file of the run's own, so that from the second commit on the name
-// holds one of two files in turn, and the spare goes when the folder closes;
-// without a system call that swaps two names, each commit is a new file
-// renamed into place.
-TEST_F(ClassArchiveTest, CommitsOfARunNeverWriteIntoTheUsersArchive)
+// Bytes that the file calls wrote, counted through the seam.
+long long bytes_written = 0;
+
+long counted_write(fs_handle file, const void *bytes, size_t size)
 {
-    const char *const members[] = {"processing/app/Base.class", "processing/app/Editor$1.class",
-                                   "processing/app/debug/Compiler.class", "processing/app/Base.class"};
-    for (bool swaps : {true, false}) {
-        SCOPED_TRACE(swaps ? "names swapped" : "renamed");
-        make_jar();
+    long n = real_file_ops.write(file, bytes, size);
+    bytes_written += n > 0 ? n : 0;
+    return n;
+}
+
+long counted_write_at(fs_handle file, uint64_t offset, const void *bytes, size_t size)
+{
+    long n = real_file_ops.write_at(file, offset, bytes, size);
+    bytes_written += n > 0 ? n : 0;
+    return n;
+}
+
+// The commits of one run (the folder opened once), in each way the system
+// may keep the old version: the archive that the user had is replaced by the
+// first and never written into (a running editor that holds it open reads it
+// unchanged); from the third commit on, each writes into the spare only what
+// differs from the version there (a small part of the archive), whether the
+// system swaps the two names in one step or gives the archive's file a second
+// name before the spare takes its place; where it can do neither, each
+// commit is a new file renamed into place. Every version tests clean with
+// each member old or new; the archive that the run leaves holds no byte that
+// no record names, every member with its entry's bytes, and no spare.
+TEST_F(ClassArchiveTest, ARunWritesOnlyWhatChangedAndLeavesNoUnnamedBytes)
+{
+    // The run's class entries in catalogue order; the ones before the last
+    // again and again, so that many commits come between the first and the last.
+    std::vector<std::string> members;
+    for (int round = 0; round < 3; round++) {
+        members.push_back("processing/app/Base.class");
+        members.push_back("processing/app/Editor$1.class");
+    }
+    members.push_back("processing/app/debug/Compiler.class");
+    const struct {
+        const char *way;
+        bool swaps, links;
+    } ways[] = {{"names swapped", true, true}, {"a second name, then a rename", false, true},
+                {"new files", false, false}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        // Beside ours, members the run leaves as they are, enough to tell
+        // what a commit writes from the whole archive.
+        std::vector<std::pair<std::string, std::string>> start = {
+            {"META-INF/MANIFEST.MF", manifest},
+            {"processing/app/Base.class", old_base},
+            {"processing/app/debug/compiler.class", old_compiler}};
+        unsigned noise = 12345;
+        for (int i = 0; i < 120; i++) {
+            std::string bytes;
+            for (int k = 0; k < 2000; k++) {
+                noise = noise * 1103515245u + 12345u;
+                bytes += (char)(noise >> 16);
+            }
+            start.push_back({"processing/app/filler/Filler" + std::to_string(i) + ".class", bytes});
+        }
+        ASSERT_TRUE(make_zip(jar, start));
         give_jar_away();
         const std::string before = read_file(jar);
         int held_open = open(jar.c_str(), O_RDONLY);
         ASSERT_GE(held_open, 0);
-        if (!swaps)
+        file_ops.write = counted_write;
+        file_ops.write_at = counted_write_at;
+        if (!way.swaps)
             file_ops.exchange_at = [](fs_handle, const char *, const char *) {
                 errno = ENOSYS;
                 return -1;
             };
+        if (!way.links)
+            file_ops.link_at = [](fs_handle, const char *, const char *) {
+                errno = EPERM;
+                return -1;
+            };
         opened_root folder(dir.path());
         run = folder;
-        std::set<ino_t> files_at_the_name;
-        for (const char *member : members) {
-            ASSERT_EQ(patch(member), 0) << member << ": " << failure_message();
-            struct stat st;
-            ASSERT_EQ(stat(jar.c_str(), &st), 0);
-            if (member != members[0])
-                files_at_the_name.insert(st.st_ino);
-        }
-        // (Renamed, a new file may get a number that a removed one had.)
-        if (swaps) {
-            EXPECT_EQ(files_at_the_name.size(), 2u);
+        std::set<std::string> spares;
+        for (size_t k = 0; k < members.size(); k++) {
+            SCOPED_TRACE(members[k] + " at commit " + std::to_string(k + 1));
+            bytes_written = 0;
+            ASSERT_EQ(patch(members[k]), 0) << failure_message();
+            const long long size = (long long)read_file(jar).size();
+            if (k < 2 || !way.links) {
+                EXPECT_GE(bytes_written, size);
+            } else {
+                EXPECT_LT(bytes_written, size / 10);
+            }
+            int status = -1;
+            run_command("unzip -tqq " + shell_quote(jar), &status);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(member_bytes(members[k]), entry_bytes("0022/WINDOWS/" + members[k]));
+            EXPECT_EQ(member_bytes("processing/app/filler/Filler7.class"), start[10].second);
+            for (const std::string &name : lines_of(run_command("ls " + shell_quote(dir / "lib"))))
+                if (name != "pde.jar")
+                    spares.insert(name);
         }
         run = nullptr;
         folder.close();
         file_ops = real_file_ops;
 
+        // The names a spare had: one where names swap, a new one for each
+        // commit where the archive's file gets a second name, none for new files.
+        if (way.swaps) {
+            EXPECT_EQ(spares.size(), 1u);
+        } else if (way.links) {
+            EXPECT_EQ(spares.size(), members.size() - 1);
+        } else {
+            EXPECT_TRUE(spares.empty());
+        }
         std::string seen(before.size() + 1, '\0');
         ssize_t got = pread(held_open, &seen[0], seen.size(), 0);
         close(held_open);
         EXPECT_EQ(seen.substr(0, got > 0 ? (size_t)got : 0), before);
         EXPECT_EQ(run_command("ls " + shell_quote(dir / "lib")), "pde.jar\n");
+        const std::string left = read_file(jar);
+        EXPECT_EQ(zip_unnamed_bytes((const unsigned char *)left.data(), left.size()), 0);
         int status = -1;
         run_command("unzip -tq " + shell_quote(jar), &status);
         EXPECT_EQ(status, 0);
-        for (const char *member : members)
-            EXPECT_EQ(member_bytes(member), entry_bytes(std::string("0022/WINDOWS/") + member)) << member;
+        for (const std::string &member : members)
+            EXPECT_EQ(member_bytes(member), entry_bytes("0022/WINDOWS/" + member)) << member;
         EXPECT_EQ(member_bytes("processing/app/debug/compiler.class"), old_compiler);
+        for (size_t i = 3; i < start.size(); i++)
+            EXPECT_EQ(member_bytes(start[i].first), start[i].second) << start[i].first;
         // Every version took the user's archive's mode and owner.
         expect_jar_kept_mode_and_owner();
     }

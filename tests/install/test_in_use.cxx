@@ -34,7 +34,7 @@ namespace {
 // The libraries of every run of the test: none.
 library_selection libraries;
 
-enum held_call { HELD_RENAME, HELD_EXCHANGE, HELD_REMOVE, HELD_UPDATE, HELD_READ };
+enum held_call { HELD_RENAME, HELD_EXCHANGE, HELD_LINK, HELD_REMOVE, HELD_UPDATE, HELD_READ };
 
 // The file that another program holds: the call that it refuses, on the
 // name in a folder whose path ends in folder, so many times (-1: always).
@@ -60,6 +60,8 @@ struct holder {
 };
 holder held;
 std::vector<unsigned> pauses;
+// False: a system that swaps no two names (Windows), where a second name keeps the old file.
+bool swaps_names = true;
 
 int held_rename(fs_handle folder, const char *from, const char *to, bool replace)
 {
@@ -67,9 +69,17 @@ int held_rename(fs_handle folder, const char *from, const char *to, bool replace
 }
 int held_exchange(fs_handle folder, const char *a, const char *b)
 {
+    if (!swaps_names) {
+        errno = ENOSYS;
+        return -1;
+    }
     return held.on(HELD_EXCHANGE, folder, a) || held.on(HELD_EXCHANGE, folder, b)
                ? -1
                : real_file_ops.exchange_at(folder, a, b);
+}
+int held_link(fs_handle folder, const char *from, const char *to)
+{
+    return held.on(HELD_LINK, folder, from) ? -1 : real_file_ops.link_at(folder, from, to);
 }
 int held_remove(fs_handle folder, const char *name)
 {
@@ -96,12 +106,14 @@ int told_holders(const char *path, char *out, size_t size)
     return holders.empty() ? 0 : (int)std::count(holders.begin(), holders.end(), ';') + 1;
 }
 
-void hold(held_call call, const std::string &folder, const std::string &name, int times)
+void hold(held_call call, const std::string &folder, const std::string &name, int times, bool swaps = true)
 {
     held = {call, folder, name, times, 0};
     pauses.clear();
+    swaps_names = swaps;
     file_ops.rename_at = held_rename;
     file_ops.exchange_at = held_exchange;
+    file_ops.link_at = held_link;
     file_ops.remove_at = held_remove;
     file_ops.open_at = held_open;
 }
@@ -188,6 +200,7 @@ TEST_F(InUse, AChangeIsTriedAgainForFiveSecondsAndAReadNot)
         int times;
         bool succeeds;
         std::vector<unsigned> pauses;
+        bool swaps = true;  // false: the old file is kept through a second name and a replace
     } cases[] = {
         {"a replace, held for 3 tries", WRITE, HELD_RENAME, 3, true, {10, 20, 40}},
         {"a replace, held throughout", WRITE, HELD_RENAME, -1, false, all_pauses},
@@ -199,6 +212,16 @@ TEST_F(InUse, AChangeIsTriedAgainForFiveSecondsAndAReadNot)
         {"a write in place, held throughout", REWRITE, HELD_UPDATE, -1, false, all_pauses},
         {"a swap of names, held for 2 tries", EXCHANGE, HELD_EXCHANGE, 2, true, {10, 20}},
         {"a swap of names, held throughout", EXCHANGE, HELD_EXCHANGE, -1, false, all_pauses},
+        {"a swap through a second name, its link held for 4 tries", EXCHANGE, HELD_LINK, 4, true,
+         {10, 20, 40, 80}, false},
+        {"a swap through a second name, its link held throughout", EXCHANGE, HELD_LINK, -1, false, all_pauses,
+         false},
+        {"a swap through a second name, its replace held for 3 tries", EXCHANGE, HELD_RENAME, 3, true,
+         {10, 20, 40}, false},
+        {"a swap through a second name, its replace held throughout", EXCHANGE, HELD_RENAME, -1, false,
+         all_pauses, false},
+        {"a replace that keeps the old file through a second name, held for 2 tries", WRITE_KEEPING_OLD,
+         HELD_RENAME, 2, true, {10, 20}, false},
         {"a remove, held for 24 tries", REMOVE, HELD_REMOVE, 24, true, all_pauses},
         {"a remove, held for 25 tries", REMOVE, HELD_REMOVE, 25, false, all_pauses},
         {"a read, held once", READ, HELD_READ, 1, false, {}},
@@ -213,7 +236,7 @@ TEST_F(InUse, AChangeIsTriedAgainForFiveSecondsAndAReadNot)
         opened_root root(dir.path());
         struct file_bytes was;
         ASSERT_EQ(root_read_file(root, "sub/file", &was), ROOT_OK);
-        hold(c.call, "/sub", "file", c.times);
+        hold(c.call, "/sub", "file", c.times, c.swaps);
         int status = ROOT_FAILED;
         struct write_outcome outcome;
         write_step step;
@@ -225,11 +248,13 @@ TEST_F(InUse, AChangeIsTriedAgainForFiveSecondsAndAReadNot)
             status = root_write_file(root, "sub/file", "new\n", 4, WRITE_KEEP_OLD, &was.state, &outcome);
             break;
         case REWRITE:
-            status = root_rewrite_file(root, "sub/file", &was.state, "new\n", 4, 0, &step);
+            status = root_rewrite_file(root, "sub/file", &was.state, "new\n", 0, 4, 0, &step);
             break;
-        case EXCHANGE:
-            status = root_exchange(root, "sub/other", "sub/file", 0);
+        case EXCHANGE: {
+            char kept[MAX_PATH_BYTES + NEW_FILE_EXTRA_CHARS + 1];
+            status = root_swap_in(root, "sub/other", "sub/file", &was.state, 0, kept);
             break;
+        }
         case REMOVE:
             status = root_remove_file(root, "sub/file", NULL);
             break;

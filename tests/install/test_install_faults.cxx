@@ -11,7 +11,9 @@
 // ZW_ALL_FAULTS=1 tries every N; ZW_FAULT_SAMPLE=<count> sets the sample
 // (default 40 evenly spread calls, half of them on the class archive, and
 // every call of the board list merge, of the last archive commit and of the
-// final flush).
+// final flush). The second test is the same on a system that swaps no two
+// names in one step, where the archive's commits keep the version before
+// through a second name (a hard link) instead, as on Windows.
 #include <ctype.h>
 #include <errno.h>
 #include <signal.h>
@@ -280,7 +282,8 @@ void make_reinstall_template(const std::string &root)
 
 }  // namespace
 
-TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
+// The faults of a full install; swaps: the system swaps two names in one step.
+static void every_fault(bool swaps)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the template gives files to another owner, which only root can";
@@ -290,6 +293,7 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
     if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0)
         setenv("TMPDIR", "/dev/shm", 1);
     select_all_libraries(&inputs.libraries);
+    no_exchange = !swaps;
 
     // The template: a sample 0022 folder installed into once, every installed
     // file then made an older version, some removed, and beside it a folder
@@ -328,6 +332,8 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
         run_command("cp -a " + shell_quote(template_dir.path() + ".") + " " + shell_quote(work.path()), &status);
         ASSERT_EQ(status, 0);
         file_ops = counted_file_ops;
+        calls.clear();
+        handle_names.clear();
         recording = true;
         call_count = 0;
         fault_at = -1;
@@ -461,4 +467,14 @@ TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
     EXPECT_EQ(sum.root_folders, 0);
     for (size_t i = 0; i < sum.failures.size() && i < 40; i++)
         ADD_FAILURE() << sum.failures[i];
+}
+
+TEST(InstallFaults, EveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
+{
+    every_fault(true);
+}
+
+TEST(InstallFaults, ThroughASecondNameEveryFaultLeavesEveryFileOldOrNewAndNothingOutside)
+{
+    every_fault(false);
 }

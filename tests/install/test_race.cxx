@@ -4,8 +4,9 @@
 // tools' folder, examples, libraries) and files that it reads or replaces
 // (the keyword list, the board list, the class archive) for links to root's
 // folders and files outside, with one atomic exchange of names each time.
-// Whatever the moment, nothing outside changes, and no file or folder in the
-// user's folder is root's or has a set-uid or set-gid bit. Bounded by trials
+// Whatever the moment, nothing outside changes, no file or folder in the
+// user's folder is root's or has a set-uid or set-gid bit, and the class
+// archive tests clean with every member old or new. Bounded by trials
 // and by time; ZW_RACE_TRIALS sets the trials (default 25), ZW_RACE_SECONDS
 // the time (default 120).
 #include <fcntl.h>
@@ -19,6 +20,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,6 +30,7 @@
 #include "install/library_selection.h"
 #include "install/unattended.h"
 #include "base/message.h"
+#include "payload/catalogue.h"
 #include "test_support.h"
 
 namespace {
@@ -81,6 +85,71 @@ void settle(const std::string &root, const std::string &outside, const char *con
     }
 }
 
+// Member name -> "cksum size" of every member of the archive (empty when
+// it does not unpack), from unzip and cksum.
+std::map<std::string, std::string> members_of(const std::string &jar)
+{
+    temp_dir out;
+    std::map<std::string, std::string> sums;
+    int status = -1;
+    run_command("unzip -qq -o " + shell_quote(jar) + " -d " + shell_quote(out.path()) + " 2>/dev/null", &status);
+    if (status != 0)
+        return sums;
+    std::istringstream lines(run_command("cd " + shell_quote(out.path()) + " && find . -type f -exec cksum {} +"));
+    for (std::string line; std::getline(lines, line);) {
+        size_t second = line.find(' ', line.find(' ') + 1);
+        sums[line.substr(second + 3)] = line.substr(0, second);
+    }
+    return sums;
+}
+
+// What the archive's members are after an install: the release's classes
+// of the catalogue, "cksum size" each.
+std::map<std::string, std::string> members_installed()
+{
+    temp_dir out;
+    const std::string prefix = "0022/WINDOWS/";
+    for (int i = 0; i < PAYLOAD_COUNT; i++) {
+        std::string name = payload_names[i];
+        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < 6 ||
+            name.compare(name.size() - 6, 6, ".class") != 0)
+            continue;
+        std::string member = name.substr(prefix.size());
+        make_tree(out / member.substr(0, member.rfind('/') + 1));
+        write_file(out / member, std::string((const char *)payload_data[i], payload_sizes[i]));
+    }
+    std::map<std::string, std::string> sums;
+    std::istringstream lines(run_command("cd " + shell_quote(out.path()) + " && find . -type f -exec cksum {} +"));
+    for (std::string line; std::getline(lines, line);) {
+        size_t second = line.find(' ', line.find(' ') + 1);
+        sums[line.substr(second + 3)] = line.substr(0, second);
+    }
+    return sums;
+}
+
+// "" when the archive tests clean and holds every member it held before,
+// each as it was or as an install makes it; else what is wrong.
+std::string archive_state(const std::string &jar, const std::map<std::string, std::string> &before,
+                          const std::map<std::string, std::string> &installed)
+{
+    int status = -1;
+    std::string out = run_command("unzip -tqq " + shell_quote(jar) + " 2>&1", &status);
+    if (status != 0)
+        return "unzip -t: " + out;
+    std::map<std::string, std::string> now = members_of(jar);
+    for (const auto &m : before) {
+        if (!now.count(m.first))
+            return m.first + " is gone";
+    }
+    for (const auto &m : now) {
+        auto b = before.find(m.first);
+        auto i = installed.find(m.first);
+        if ((b == before.end() || b->second != m.second) && (i == installed.end() || i->second != m.second))
+            return m.first + " is neither old nor new";
+    }
+    return "";
+}
+
 }  // namespace
 
 TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
@@ -109,6 +178,20 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
     ASSERT_EQ(chmod((outside + "lib/pde.jar").c_str(), 0600), 0);
     make_tree(root + "hardware/zorvik/");
     write_file(root + "hardware/zorvik/boards.txt", "other.name=Other\n");
+    // Some members of the archive differ from ours, so old and new can be told apart.
+    ASSERT_EQ(system(("cd " + shell_quote(root + "lib") +
+                      " && mkdir -p processing/app/debug"
+                      " && printf 'old monitor\\n' > processing/app/SerialMonitor.class"
+                      " && printf 'old compiler\\n' > processing/app/debug/Compiler.class"
+                      " && zip -q pde.jar processing/app/SerialMonitor.class processing/app/debug/Compiler.class"
+                      " && rm -r processing")
+                         .c_str()),
+              0);
+    const std::map<std::string, std::string> members_before = members_of(root + "lib/pde.jar");
+    const std::map<std::string, std::string> members_after = members_installed();
+    ASSERT_FALSE(members_before.empty());
+    ASSERT_NE(members_before.at("processing/app/SerialMonitor.class"),
+              members_after.at("processing/app/SerialMonitor.class"));
     // Folders first: settling puts them back before the files in them.
     const char *const swapped[] = {"lib", "hardware/zorvik", "hardware/tools/avr/bin", "examples", "libraries",
                                    "lib/keywords.txt", "hardware/zorvik/boards.txt", "lib/pde.jar"};
@@ -126,7 +209,7 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
     const long trials = wanted ? atol(wanted) : 25;
     const char *seconds = getenv("ZW_RACE_SECONDS");
     const time_t deadline = time(NULL) + (seconds ? atol(seconds) : 120);
-    long done = 0, installed = 0, changed = 0, given_away = 0;
+    long done = 0, installed = 0, changed = 0, given_away = 0, archives_broken = 0;
     for (; done < trials && time(NULL) < deadline; done++) {
         pid_t swapper = fork();
         ASSERT_GE(swapper, 0);
@@ -147,6 +230,11 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
             ADD_FAILURE() << "trial " << done << ": something outside changed:\n" << describe_tree(outside);
             run_command("rm -rf " + shell_quote(outside) + " && mkdir " + shell_quote(outside));
         }
+        std::string archive = archive_state(root + "lib/pde.jar", members_before, members_after);
+        if (!archive.empty()) {
+            archives_broken++;
+            ADD_FAILURE() << "trial " << done << ": the class archive: " << archive;
+        }
         std::string given = run_command("find " + shell_quote(root) +
                                         " \\( -user 0 -o -perm -4000 -o -perm -2000 \\) -print");
         if (!given.empty()) {
@@ -157,9 +245,11 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
         }
     }
     printf("race trials: %ld, installs that ended: %ld, trials that changed something outside: %ld, trials that "
-           "left a file or folder root's or set-uid in the user's folder: %ld\n",
-           done, installed, changed, given_away);
+           "left a file or folder root's or set-uid in the user's folder: %ld, trials that left the class archive "
+           "broken or with a member neither old nor new: %ld\n",
+           done, installed, changed, given_away, archives_broken);
     EXPECT_EQ(changed, 0);
+    EXPECT_EQ(archives_broken, 0);
     EXPECT_EQ(given_away, 0);
     EXPECT_GT(done, 0);
 }

@@ -1,7 +1,9 @@
 // The shipped catalogue installed into sample Arduino folders of both
 // releases with every optional library ticked; each entry is classified by the
 // file calls it makes.
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -38,13 +40,14 @@ namespace {
 // The paths of the files that took their new content's place.
 std::vector<std::string> replaced;
 
-// (A new folder, which replaces nothing, is not one.)
+// (A new folder, which is no file, is not one.)
 int recording_rename(fs_handle folder, const char *from, const char *to, bool replace)
 {
     char link[64], path[4096];
     snprintf(link, sizeof link, "/proc/self/fd/%d", (int)folder);
     ssize_t n = readlink(link, path, sizeof path - 1);
-    if (replace)
+    struct stat st;
+    if (fstatat((int)folder, from, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
         replaced.push_back((n > 0 ? std::string(path, (size_t)n) : std::string("?")) + "/" + to);
     return real_file_ops.rename_at(folder, from, to, replace);
 }

@@ -141,7 +141,7 @@ TEST_F(RootTest, WritesFollowLinksInsideAndReplaceTheOthers)
             SCOPED_TRACE(std::string(c.name) + (one_call ? "" : ", walked"));
             file_ops.open_beneath = one_call ? real_file_ops.open_beneath : no_beneath;
             struct write_outcome outcome;
-            ASSERT_EQ(root_write_file(opened_root(root), c.name, "new\n", 4, 0, nullptr, &outcome), ROOT_OK);
+            ASSERT_EQ(root_write_file(opened_root(root), c.name, "new\n", 4, WRITE_STATE, nullptr, &outcome), ROOT_OK);
             EXPECT_EQ(read_file(root + c.lands), "new\n");
             struct stat st;
             ASSERT_EQ(lstat((root + c.link).c_str(), &st), 0);

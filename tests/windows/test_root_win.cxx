@@ -737,6 +737,92 @@ TEST(RootWindows, FileCallsAnswerAsTheirContractSays)
     SetFileAttributesA((dir / "read_only").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Windows swaps no two names in one step: a file kept beside the one that
+// takes its place gets a second name (a hard link, made relative to the held
+// folder) just before the rename. Wine makes hard links as Linux does, and
+// writes at an offset through an OVERLAPPED as Windows does.
+TEST(RootWindows, TheOldFileIsKeptThroughASecondName)
+{
+    temp_dir dir;
+    const std::string root = dir.path();
+    handle_guard r(file_ops.open_root(root.c_str()));
+    ASSERT_NE(r.handle, NO_HANDLE);
+
+    // The link call and a write at an offset.
+    write_file(root + "a", "0123456789");
+    EXPECT_EQ(file_ops.link_at(r.handle, "a", "b"), 0);
+    EXPECT_EQ(link_count(root + "b"), 2u);
+    EXPECT_EQ(read_file(root + "b"), "0123456789");
+    EXPECT_EQ(file_ops.link_at(r.handle, "a", "b"), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(file_ops.link_at(r.handle, "missing", "c"), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(file_ops.remove_at(r.handle, "b"), 0);
+    handle_guard written(file_ops.open_at(r.handle, "a", OPEN_UPDATE, 0));
+    ASSERT_NE(written.handle, NO_HANDLE);
+    EXPECT_EQ(file_ops.write_at(written.handle, 4, "ab", 2), 2);
+    EXPECT_EQ(file_ops.close(written.handle), 0);
+    written.handle = NO_HANDLE;
+    EXPECT_EQ(read_file(root + "a"), "0123ab6789");
+
+    // A rewrite from a byte on leaves the bytes before it as they are.
+    opened_root folder(root);
+    struct file_state a_state;
+    ASSERT_EQ(root_stat(folder, "a", 0, &a_state), ROOT_OK);
+    write_step step;
+    EXPECT_EQ(root_rewrite_file(folder, "a", &a_state, "XXXXcdefghijkl", 4, 14, WRITE_DURABLE, &step), ROOT_OK);
+    EXPECT_EQ(read_file(root + "a"), "0123cdefghijkl");
+
+    // The spare in the archive's place; the archive's file stays as the next spare.
+    write_file(root + "pde.jar", "version 1");
+    write_file(root + "pde.jar.zw~Spare1", "version 2");
+    struct file_state live, spare;
+    ASSERT_EQ(root_stat(folder, "pde.jar", 0, &live), ROOT_OK);
+    ASSERT_EQ(root_stat(folder, "pde.jar.zw~Spare1", 0, &spare), ROOT_OK);
+    char kept[MAX_PATH_BYTES + NEW_FILE_EXTRA_CHARS + 1];
+    EXPECT_EQ(root_swap_in(folder, "pde.jar.zw~Spare1", "pde.jar", &spare, WRITE_DURABLE, kept), ROOT_CHANGED);
+    EXPECT_EQ(read_file(root + "pde.jar"), "version 1");
+    ASSERT_EQ(root_swap_in(folder, "pde.jar.zw~Spare1", "pde.jar", &live, WRITE_DURABLE, kept), ROOT_OK);
+    EXPECT_EQ(read_file(root + "pde.jar"), "version 2");
+    ASSERT_EQ(std::string(kept).compare(0, 11, "pde.jar.zw~"), 0) << kept;
+    EXPECT_NE(std::string(kept), "pde.jar.zw~Spare1");
+    EXPECT_EQ(read_file(root + kept), "version 1");
+    EXPECT_EQ(link_count(root + kept), 1u);
+    EXPECT_FALSE(file_exists(root + "pde.jar.zw~Spare1"));
+    struct file_state now;
+    ASSERT_EQ(root_stat(folder, "pde.jar", 0, &now), ROOT_OK);
+    EXPECT_TRUE(same_file(&now, &spare));
+    // A whole write that keeps the old file does the same.
+    struct write_outcome outcome;
+    ASSERT_EQ(root_write_file(folder, "pde.jar", "version 3", 9, WRITE_DURABLE | WRITE_KEEP_OLD | WRITE_STATE, &now,
+                              &outcome),
+              ROOT_OK);
+    EXPECT_EQ(read_file(root + "pde.jar"), "version 3");
+    ASSERT_NE(outcome.kept_old[0], '\0');
+    EXPECT_EQ(read_file(root + outcome.kept_old), "version 2");
+    EXPECT_EQ(link_count(root + outcome.kept_old), 1u);
+
+    // Where the file system makes no hard links (FAT, a share), the spare
+    // takes the place all the same, and the old file goes.
+    file_ops.link_at = [](fs_handle, const char *, const char *) {
+        errno = ENOSYS;
+        return -1;
+    };
+    ASSERT_EQ(root_stat(folder, "pde.jar", 0, &live), ROOT_OK);
+    EXPECT_EQ(root_swap_in(folder, outcome.kept_old, "pde.jar", &live, WRITE_DURABLE, kept), ROOT_OK);
+    EXPECT_STREQ(kept, "");
+    EXPECT_EQ(read_file(root + "pde.jar"), "version 2");
+    ASSERT_EQ(root_stat(folder, "pde.jar", 0, &live), ROOT_OK);
+    ASSERT_EQ(root_write_file(folder, "pde.jar", "version 4", 9, WRITE_DURABLE | WRITE_KEEP_OLD, &live, &outcome),
+              ROOT_OK);
+    EXPECT_STREQ(outcome.kept_old, "");
+    file_ops = real_file_ops;
+    EXPECT_EQ(read_file(root + "pde.jar"), "version 4");
+    // The first version's file, under a temporary name of ours, went with the
+    // whole writes: what a killed run left.
+    EXPECT_EQ(names_in(root), (std::vector<std::string>{"a", "pde.jar"}));
+}
+
 // A running editor holds its archive open for reading and writing, sharing
 // both but not its deletion: the archive still reads, and while it is open no
 // new file can take its place (Windows keeps an open file's name), so the
