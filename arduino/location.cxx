@@ -5,7 +5,7 @@
 
 #include "arduino/recognise.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "payload/writer.h"
 
 static char location_value[256];
@@ -27,12 +27,11 @@ static bool is_map_space(unsigned char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-const char *location_lookup(const char *key)
+const char *location_lookup(const struct arduino_release *release, const char *key)
 {
-    int tag_length = version_tag_length();
-    if (tag_length <= 0 || !key || !key[0])
+    if (!release || release->length <= 0 || !key || !key[0])
         return NULL;
-    int map = find_location_map(version_tag(), (size_t)tag_length);
+    int map = find_location_map(release->tag, (size_t)release->length);
     if (map < 0)
         return NULL;
     const unsigned char *bytes = payload_data[map];
@@ -61,9 +60,9 @@ const char *location_lookup(const char *key)
     return location_value;
 }
 
-int required_location(const char *key, char (&out)[256])
+int required_location(const struct arduino_release *release, const char *key, char (&out)[256])
 {
-    const char *value = location_lookup(key);
+    const char *value = location_lookup(release, key);
     if (!value) {
         set_failure_message("No location for \"%s\" in this Arduino release.", key);
         return -1;
@@ -72,20 +71,23 @@ int required_location(const char *key, char (&out)[256])
     return 0;
 }
 
-int install_under_location(const char *key, struct root *folder, const char *relpath, int index)
+int install_under_location(const struct arduino_release *release, const char *key, struct root *folder,
+                           const char *relpath, int index)
 {
     char subdir[256];
-    if (required_location(key, subdir) < 0)
+    if (required_location(release, key, subdir) < 0)
         return -1;
     return write_payload_entry(folder, subdir, relpath, index);
 }
 
-int install_under_examples(struct root *folder, const char *relpath, int index)
+int install_under_examples(const struct arduino_release *release, struct root *folder, const char *relpath,
+                           int index)
 {
-    return install_under_location("EXAMPLES_SUBDIR", folder, relpath, index);
+    return install_under_location(release, "EXAMPLES_SUBDIR", folder, relpath, index);
 }
 
-int install_under_libraries(struct root *folder, const char *relpath, int index)
+int install_under_libraries(const struct arduino_release *release, struct root *folder, const char *relpath,
+                            int index)
 {
-    return install_under_location("LIBRARY_SUBDIR", folder, relpath, index);
+    return install_under_location(release, "LIBRARY_SUBDIR", folder, relpath, index);
 }

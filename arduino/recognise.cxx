@@ -4,17 +4,14 @@
 #include <string.h>
 
 #include "arduino/zip_rules.h"
+#include "base/text.h"
 #include "payload/catalogue.h"
-#include "payload/in_use.h"
-#include "payload/root.h"
+#include "files/in_use.h"
+#include "files/root.h"
 
 /* ---- State ---- */
 
-static char tag_text[64];
-static int tag_length = 0;
 static char supported_text[256];
-// Opened to write into: the install goes into this very folder.
-static struct root *recognised = NULL;
 
 static const char criteria_suffix[] = "/WINDOWS/directory_criteria.txt";
 
@@ -169,35 +166,35 @@ static bool zipcksum_passes(char *buffer, struct rules_folder *f, const char *ar
     return archive && zip_member_matches(archive, buffer, arg + pos, length - pos, n[0], n[1], n[2], n[3]);
 }
 
-static bool starts_with(const char *line, size_t length, const char *keyword, size_t *keyword_length)
+// True when the line is the directive keyword; its length then in *keyword_length.
+static bool is_directive(const char *line, size_t length, const char *keyword, size_t *keyword_length)
 {
-    size_t k = strlen(keyword);
-    *keyword_length = k;
-    return length >= k && memcmp(line, keyword, k) == 0;
+    *keyword_length = strlen(keyword);
+    return starts_with(line, keyword, length);
 }
 
 // True when the line is no directive or its test passes.
 static bool line_passes(char *buffer, struct rules_folder *f, const char *line, size_t length)
 {
     size_t k;
-    if (starts_with(line, length, "dir:", &k)) {
+    if (is_directive(line, length, "dir:", &k)) {
         rules_name(buffer, f->folder, line + k, length - k);
         struct file_state state;
         return root_stat(f->root, buffer, rules_look, &state) == ROOT_OK && state.kind == KIND_FOLDER;
     }
     // A regular file: a folder does not count, nor anything that could block the page.
-    if (starts_with(line, length, "file:", &k)) {
+    if (is_directive(line, length, "file:", &k)) {
         rules_name(buffer, f->folder, line + k, length - k);
         if (root_file_opens(f->root, buffer, rules_look))
             return true;
         note_in_use(f, buffer);
         return false;
     }
-    if (starts_with(line, length, "zipfile:", &k)) {
+    if (is_directive(line, length, "zipfile:", &k)) {
         rules_name(buffer, f->folder, line + k, length - k);
         return archive_of(f, buffer) != NULL;
     }
-    if (starts_with(line, length, "zipcksum:", &k))
+    if (is_directive(line, length, "zipcksum:", &k))
         return zipcksum_passes(buffer, f, line + k, length - k);
     return true;
 }
@@ -227,7 +224,7 @@ bool check_release_rules(struct root *root, int index)
     return passes;
 }
 
-bool recognise_arduino_folder(struct root *root)
+bool recognise_arduino_folder(struct root *root, struct arduino_release *out)
 {
     in_use.met = false;
     for (int i = 0; root && i < PAYLOAD_COUNT; i++) {
@@ -235,31 +232,17 @@ bool recognise_arduino_folder(struct root *root)
         if (!match || !check_release_rules(root, i))
             continue;
         int length = (int)(match - payload_names[i]);
-        if (length > (int)sizeof tag_text - 1)
-            length = (int)sizeof tag_text - 1;
-        memcpy(tag_text, payload_names[i], (size_t)length);
-        tag_text[length] = '\0';
-        tag_length = length;
+        if (length > (int)sizeof out->tag - 1)
+            length = (int)sizeof out->tag - 1;
+        memcpy(out->tag, payload_names[i], (size_t)length);
+        out->tag[length] = '\0';
+        out->length = length;
         in_use.met = false;
         return true;
     }
-    tag_text[0] = '\0';
-    tag_length = 0;
+    out->tag[0] = '\0';
+    out->length = 0;
     return false;
-}
-
-bool recognise_and_keep_folder(const char *folder)
-{
-    struct root *root = NULL;
-    if (root_open(folder ? folder : "", ROOT_TO_WRITE, &root) != ROOT_OK)
-        root = NULL;
-    bool found = recognise_arduino_folder(root);
-    forget_recognised_folder();
-    if (found)
-        recognised = root;
-    else
-        root_close(root);
-    return found;
 }
 
 const char *recognition_in_use_message(void)
@@ -272,27 +255,6 @@ const char *recognition_in_use_message(void)
              "Unable to open file \"%s\" in \"%s\" to recognise its Arduino release. %s", in_use.name,
              in_use.folder, sentence);
     return in_use_message;
-}
-
-struct root *recognised_folder(void)
-{
-    return recognised;
-}
-
-void forget_recognised_folder(void)
-{
-    root_close(recognised);
-    recognised = NULL;
-}
-
-const char *version_tag(void)
-{
-    return tag_text;
-}
-
-int version_tag_length(void)
-{
-    return tag_length;
 }
 
 const char *supported_versions_text(void)

@@ -8,10 +8,17 @@
 
 struct root;
 
+// A recognised Arduino release: its version tag ("0022", "1.0-rc1"), at most
+// 63 characters, and the tag's length; the empty tag when none is recognised.
+struct arduino_release {
+    char tag[64];
+    int length;
+};
+
 // Tries every release rules file in catalogue order on the opened folder;
-// the first that passes gives the recognised release. False (and the empty
-// tag) when none passes, or root is NULL.
-bool recognise_arduino_folder(struct root *root);
+// the first that passes gives the recognised release, in *out. False (and
+// the empty tag) when none passes, or root is NULL.
+bool recognise_arduino_folder(struct root *root, struct arduino_release *out);
 // Applies the rules file at payload entry index to the opened folder; no
 // other effect.
 bool check_release_rules(struct root *root, int index);
@@ -20,19 +27,6 @@ bool check_release_rules(struct root *root, int index);
 // recognise its Arduino release." and the sentence that it is in use (the
 // first such file); NULL when it met none.
 const char *recognition_in_use_message(void);
-// Opens folder and recognises its release, as the folder page does on every
-// change of the Arduino folder; when a release is recognised, that very
-// folder stays open, to write into, as the recognised folder, and the one
-// kept before closes. True when a release is recognised.
-bool recognise_and_keep_folder(const char *folder);
-// The folder that recognition last found a release in, held open since; NULL
-// when there is none.
-struct root *recognised_folder(void);
-// Closes the recognised folder (what was written below it goes onto the disk).
-void forget_recognised_folder(void);
-// The recognised Arduino version tag, "" when nothing is recognised.
-const char *version_tag(void);
-int version_tag_length(void);
 // The supported releases joined by ", ", at most 255 characters.
 const char *supported_versions_text(void);
 

@@ -1,14 +1,13 @@
 #include "driver/driver_steps.h"
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "driver/driver_update.h"
 #include "driver/inf.h"
 #include "driver/platform.h"
-#include "payload/message.h"
-
-int driver_scan_done = 0;
-int driver_installed = 0;
+#include "base/message.h"
 
 const char driver_installed_text[] = "USB Serial driver is installed.";
 const char driver_administrator_text[] =
@@ -48,50 +47,64 @@ driver_route system_driver_route(void)
     return driver_route_for(&release);
 }
 
-// Why the driver INF copies could not be written, kept from the scan: the
-// message buffer may hold other texts by the time the page is shown again.
-static char unprepared_text[600] = "";
-
-void scan_driver(void)
+// The check itself, once per run.
+static void scan_driver(struct driver_state *state)
 {
-    if (driver_installed || driver_scan_done)
+    if (state->installed || state->scanned)
         return;
     if (system_driver_route() != DRIVER_ROUTE_INF) {
-        driver_scan_done = 1;
+        state->scanned = true;
         return;
     }
-    prepare_inf_copies();
-    int needing = count_infs_needing_install();
-    driver_scan_done = 1;
-    if (unwritten_inf_copies() > 0)
-        snprintf(unprepared_text, sizeof unprepared_text,
+    prepare_inf_copies(&state->infs);
+    int needing = count_infs_needing_install(&state->infs);
+    state->scanned = true;
+    if (state->infs.unwritten > 0)
+        snprintf(state->unprepared_text, sizeof state->unprepared_text,
                  "Driver Installation Failed.\nThe INF file could not be written to the temporary "
                  "folder:\n%s",
                  failure_message());
     // Copies that could not be written are not installed either.
     else if (needing == 0)
-        driver_installed = 1;
+        state->installed = true;
 }
 
-const char *driver_unprepared_text(void)
+driver_decision check_driver(struct driver_state *state)
 {
-    return unwritten_inf_copies() > 0 ? unprepared_text : NULL;
+    scan_driver(state);
+    // Where the system serves the boards itself there is nothing to install
+    // or update; where it takes only signed drivers, ours cannot be installed.
+    driver_route route = system_driver_route();
+    if (route == DRIVER_ROUTE_SYSTEM)
+        return DRIVER_BY_SYSTEM;
+    if (route == DRIVER_ROUTE_SIGNED_ONLY)
+        return DRIVER_SIGNED_ONLY;
+    if (state->installed)
+        return DRIVER_INSTALLED;
+    if (state->infs.unwritten > 0)
+        return DRIVER_UNPREPARED;
+    return DRIVER_MISSING;
 }
 
-int install_driver(uintptr_t parent_window, bool *restart)
+int install_driver(struct driver_state *state, uintptr_t parent_window, bool *restart)
 {
-    driver_parent_window = parent_window;
-    if (install_driver_infs(restart) < 0)
+    if (install_driver_infs(&state->infs, parent_window, restart) < 0)
         return -1;
-    driver_installed = 1;
+    state->installed = true;
     return 0;
 }
 
-const char *update_driver(uintptr_t parent_window, bool *restart)
+const char *update_driver(struct driver_state *state, uintptr_t parent_window, bool *restart)
 {
     static char text[64];
-    driver_parent_window = parent_window;
-    int count = update_installed_infs(restart);
+    int count = update_installed_infs(&state->infs, parent_window, restart);
     snprintf(text, sizeof text, "USB Serial driver is installed.\n\n%d devices updated", count);
     return text;
+}
+
+void forget_driver_state(struct driver_state *state)
+{
+    for (int i = 0; i < state->infs.count; i++)
+        free(state->infs.entry[i].path);
+    memset(state, 0, sizeof *state);
 }

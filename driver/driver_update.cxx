@@ -4,9 +4,7 @@
 #include <string.h>
 
 #include "driver/inf.h"
-#include "payload/message.h"
-
-uintptr_t driver_parent_window = 0;
+#include "base/message.h"
 
 /* ---- Local operations ---- */
 
@@ -24,10 +22,17 @@ static bool read_id_list(device_list list, const device_entry *device, device_pr
     return type == PROPERTY_MULTI_STRING;
 }
 
-// update_devices_for_id as an INF's hardware IDs are handed on, data the restart flag.
-static int update_for_id(const char *inf_path, const char *hardware_id, void *restart)
+// What an update of the devices of an INF's hardware IDs takes.
+struct device_update {
+    uintptr_t parent_window;
+    bool *restart;
+};
+
+// update_devices_for_id as an INF's hardware IDs are handed on, data a device_update.
+static int update_for_id(const char *inf_path, const char *hardware_id, void *data)
 {
-    return update_devices_for_id(inf_path, hardware_id, (bool *)restart);
+    const struct device_update *update = (const struct device_update *)data;
+    return update_devices_for_id(inf_path, hardware_id, update->parent_window, update->restart);
 }
 
 /* ---- Public operations ---- */
@@ -45,10 +50,10 @@ int mark_for_reinstall(device_list list, const device_entry *device)
     return driver_platform.write_config_flags(list, device, flags) ? 1 : 0;
 }
 
-int update_devices_for_id(const char *inf_path, const char *hardware_id, bool *restart)
+int update_devices_for_id(const char *inf_path, const char *hardware_id, uintptr_t parent_window, bool *restart)
 {
     static char ids[ID_LIST_SIZE + 2];
-    int count = driver_platform.update_driver(driver_parent_window, hardware_id, inf_path, restart) ? 1 : 0;
+    int count = driver_platform.update_driver(parent_window, hardware_id, inf_path, restart) ? 1 : 0;
     device_list list = driver_platform.all_devices();
     if (!list)
         return count;
@@ -64,10 +69,10 @@ int update_devices_for_id(const char *inf_path, const char *hardware_id, bool *r
     return count;
 }
 
-int install_driver_infs(bool *restart)
+int install_driver_infs(struct driver_inf_list *list, uintptr_t parent_window, bool *restart)
 {
-    for (int i = 0; i < driver_infs.count; i++) {
-        struct driver_inf &inf = driver_infs.entry[i];
+    for (int i = 0; i < list->count; i++) {
+        struct driver_inf &inf = list->entry[i];
         if (inf.installed)
             continue;
         if (!driver_platform.copy_inf_to_store(inf.path)) {
@@ -85,16 +90,18 @@ int install_driver_infs(bool *restart)
             return -1;
         }
         inf.installed = 1;
-        for_each_hardware_id(inf.path, update_for_id, restart);
+        struct device_update update = {parent_window, restart};
+        for_each_hardware_id(inf.path, update_for_id, &update);
     }
     return 0;
 }
 
-int update_installed_infs(bool *restart)
+int update_installed_infs(const struct driver_inf_list *list, uintptr_t parent_window, bool *restart)
 {
+    struct device_update update = {parent_window, restart};
     int count = 0;
-    for (int i = 0; i < driver_infs.count; i++)
-        if (driver_infs.entry[i].installed)
-            count += for_each_hardware_id(driver_infs.entry[i].path, update_for_id, restart);
+    for (int i = 0; i < list->count; i++)
+        if (list->entry[i].installed)
+            count += for_each_hardware_id(list->entry[i].path, update_for_id, &update);
     return count;
 }

@@ -8,6 +8,8 @@
 #include "driver/id_list.h"
 #include "driver/platform.h"
 
+struct driver_inf_list;
+
 enum {
     ID_LIST_SIZE = 32768,
     // The system's text for an error code: 800 UTF-16 units, in UTF-8.
@@ -17,20 +19,19 @@ enum {
     CONFIGFLAG_REINSTALL = 0x20,
 };
 
-// The native window that parents the system's dialogs during an update; the
-// driver page sets it from the main window handle.
-extern uintptr_t driver_parent_window;
+// Each takes the native window that parents the system's dialogs during an
+// update (the wizard window's handle, or 0).
 
-// Copies every INF copy not yet marked installed into the system store and
-// updates its devices; 0, or -1 with the install failure text. *restart (as
-// the platform's update_driver takes it) is set when the system asks for a
-// restart to finish.
-int install_driver_infs(bool *restart);
+// Copies every INF copy of the list not yet marked installed into the system
+// store and updates its devices; 0, or -1 with the install failure text.
+// *restart (as the platform's update_driver takes it) is set when the system
+// asks for a restart to finish.
+int install_driver_infs(struct driver_inf_list *list, uintptr_t parent_window, bool *restart);
 // Updates the devices of every INF copy marked installed; the update count.
-int update_installed_infs(bool *restart);
+int update_installed_infs(const struct driver_inf_list *list, uintptr_t parent_window, bool *restart);
 // The plug-and-play update for the ID (1 when it succeeded) plus every known,
 // detached device holding the ID that is marked for reinstall.
-int update_devices_for_id(const char *inf_path, const char *hardware_id, bool *restart);
+int update_devices_for_id(const char *inf_path, const char *hardware_id, uintptr_t parent_window, bool *restart);
 // Sets the reinstall flag of a detached device; 1 when it was marked, else 0.
 int mark_for_reinstall(device_list list, const device_entry *device);
 

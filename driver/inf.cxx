@@ -6,13 +6,9 @@
 
 #include "driver/platform.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
-#include "payload/root.h"
+#include "base/message.h"
+#include "files/root.h"
 #include "payload/writer.h"
-
-struct driver_inf_list driver_infs = {0, {}};
-
-static int unwritten_infs = 0;
 
 /* ---- Local operations ---- */
 
@@ -34,18 +30,18 @@ static int count_inf_entries(void)
 
 /* ---- Public operations ---- */
 
-int prepare_inf_copies(void)
+int prepare_inf_copies(struct driver_inf_list *list)
 {
-    if (driver_infs.count > 0)
-        return driver_infs.count;
-    unwritten_infs = 0;
+    if (list->count > 0)
+        return list->count;
+    list->unwritten = 0;
 
     char folder[TEMP_FOLDER_SIZE];
     if (!driver_platform.temp_folder(folder, sizeof folder)) {
         if (!driver_platform.fallback_temp_folder) {
             // No folder that is safe to write to: nothing can be copied.
-            unwritten_infs = count_inf_entries();
-            if (unwritten_infs > 0)
+            list->unwritten = count_inf_entries();
+            if (list->unwritten > 0)
                 set_failure_message("No temporary folder for the driver files.");
             return 0;
         }
@@ -55,7 +51,7 @@ int prepare_inf_copies(void)
     // The temporary folder is opened once for every copy.
     struct root *root = NULL;
     if (open_writer_root(folder, ROOT_TO_WRITE_SCRATCH, &root) < 0) {
-        unwritten_infs = count_inf_entries();
+        list->unwritten = count_inf_entries();
         return 0;
     }
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
@@ -63,30 +59,25 @@ int prepare_inf_copies(void)
         if (!is_inf_entry(name))
             continue;
         if (write_payload_entry(root, "", name, i) < 0) {
-            unwritten_infs++;
+            list->unwritten++;
             continue;
         }
         size_t size = strlen(folder) + strlen(name) + 1 + 64;
         char *path = (char *)malloc(size);
         if (!path) {
-            unwritten_infs++;
+            list->unwritten++;
             set_failure_message("Unable to allocate memory, %d bytes", (int)size);
             continue;
         }
         snprintf(path, size, "%s%s", folder, name);
-        driver_infs.entry[driver_infs.count].path = path;
-        driver_infs.entry[driver_infs.count].installed = 0;
-        driver_infs.count++;
-        if (driver_infs.count == DRIVER_INF_LIMIT)
+        list->entry[list->count].path = path;
+        list->entry[list->count].installed = 0;
+        list->count++;
+        if (list->count == DRIVER_INF_LIMIT)
             break;
     }
     root_close(root);
-    return driver_infs.count;
-}
-
-int unwritten_inf_copies(void)
-{
-    return unwritten_infs;
+    return list->count;
 }
 
 int read_version_fingerprint(const char *inf, char *out, size_t capacity)
@@ -144,14 +135,14 @@ bool inf_is_installed(const char *path)
     return found;
 }
 
-int count_infs_needing_install(void)
+int count_infs_needing_install(struct driver_inf_list *list)
 {
     int needing = 0;
-    for (int i = 0; i < driver_infs.count; i++) {
-        if (inf_is_installed(driver_infs.entry[i].path)) {
-            driver_infs.entry[i].installed = 1;
+    for (int i = 0; i < list->count; i++) {
+        if (inf_is_installed(list->entry[i].path)) {
+            list->entry[i].installed = 1;
         } else {
-            driver_infs.entry[i].installed = 0;
+            list->entry[i].installed = 0;
             needing++;
         }
     }

@@ -17,26 +17,26 @@ struct driver_inf {
     int installed;  // 1 once an equal INF is known to be in the system store
 };
 
-// Filled at most once per run, in catalogue order; never shrinks.
+// The INF copies of one run, which its caller owns: filled at most once, in
+// catalogue order; never shrinks.
 struct driver_inf_list {
     int count;
     struct driver_inf entry[DRIVER_INF_ROOM];
+    // How many ".inf" entries the last prepare_inf_copies could not write;
+    // the message buffer holds the reason of the last one.
+    int unwritten;
 };
-extern struct driver_inf_list driver_infs;
 
 // Writes every ".inf" entry of the catalogue into the temporary folder and
 // lists it; returns the count. Does nothing once the list holds entries.
-int prepare_inf_copies(void);
-// How many ".inf" entries the last prepare_inf_copies could not write; the
-// message buffer holds the reason of the last one.
-int unwritten_inf_copies(void);
+int prepare_inf_copies(struct driver_inf_list *list);
 // The [Version] line texts run together into out; their length, 0 when the
 // INF cannot be opened or no line could be read.
 int read_version_fingerprint(const char *inf, char *out, size_t capacity);
 // True when a system INF has an equal Version fingerprint.
 bool inf_is_installed(const char *path);
 // Sets every entry's installed mark; returns how many are not installed.
-int count_infs_needing_install(void);
+int count_infs_needing_install(struct driver_inf_list *list);
 
 typedef int (*hardware_id_consumer)(const char *inf_path, const char *hardware_id, void *data);
 // Hands each hardware ID of the INF's [DeviceList] to consumer with data; the

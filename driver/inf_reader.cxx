@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+
 namespace {
 
 struct inf_line {
@@ -31,11 +33,6 @@ struct inf_text {
 };
 
 /* ---- Local operations ---- */
-
-static char lower_ascii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
-}
 
 static bool same_text_any_case(const char *a, size_t a_len, const char *b, size_t b_len)
 {

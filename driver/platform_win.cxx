@@ -16,7 +16,7 @@
 #include <newdev.h>
 #include <setupapi.h>
 
-#include "payload/unicode.h"
+#include "base/unicode.h"
 
 static_assert(sizeof(INFCONTEXT) <= sizeof(inf_line_context::opaque), "line context too small");
 static_assert(sizeof(SP_DEVINFO_DATA) <= sizeof(device_entry::opaque), "device entry too small");

@@ -4,9 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "base/message.h"
 #include "driver/admin.h"
-#include "install/rules.h"
-#include "payload/message.h"
 
 /* ---- Local operations ---- */
 
@@ -28,7 +27,7 @@ static void append_advice(const char *format, ...)
 
 /* ---- Public operations ---- */
 
-const char *failure_advice(void)
+const char *failure_advice(bool antivirus)
 {
     advice[0] = '\0';
     if (is_administrator())
@@ -42,7 +41,7 @@ const char *failure_advice(void)
                       failure_message());
     append_advice("\nPlease make sure you do not have a copy of Arduino running, as this can block writing to "
                   "certain files.\n");
-    if (antivirus_hint)
+    if (antivirus)
         append_advice("\nAnti-virus software can sometimes falsely interfere with writing this type of file.  If "
                       "you are running an anti-virus program, you may need to temporarily disable it.\n");
     return advice;

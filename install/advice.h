@@ -4,7 +4,8 @@
 #define ZW_INSTALL_ADVICE_H
 
 // Built afresh from the message buffer, the administrator check and the
-// anti-virus hint of the failed entry; valid until the next call.
-const char *failure_advice(void);
+// anti-virus hint of the failed entry (its plan's antivirus mark; false for
+// a failure before the first entry); valid until the next call.
+const char *failure_advice(bool antivirus);
 
 #endif

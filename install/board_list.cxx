@@ -7,9 +7,9 @@
 
 #include "arduino/location.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
-#include "payload/root.h"
-#include "payload/unicode.h"
+#include "base/message.h"
+#include "files/root.h"
+#include "base/path_join.h"
 #include "payload/writer.h"
 
 /* ---- Local operations ---- */
@@ -161,19 +161,15 @@ bool board_list_has_zorvik_line(struct root *root, const char *name)
     return scan.found;
 }
 
-int merge_board_list(struct root *root, int index)
+int merge_board_list(struct root *root, const struct arduino_release *release, int index)
 {
     char subdir[256];
-    if (required_location("BOARDS_SUBDIR", subdir) < 0)
+    if (required_location(release, "BOARDS_SUBDIR", subdir) < 0)
         return -1;
 
     char path[MAX_PATH_BYTES + 1];
-    int n = snprintf(path, sizeof path, "%s%sboards.txt", root_path(root), subdir);
-    if (n < 0 || (size_t)n >= sizeof path || path_chars(path) > MAX_PATH_CHARS) {
-        set_failure_message("Unable to write \"%sboards.txt\": the path is longer than %d characters.", subdir,
-                            MAX_PATH_CHARS);
+    if (!join_path(path, sizeof path, "Unable to write", root_path(root), subdir, "boards.txt"))
         return -1;
-    }
 
     char name[sizeof subdir + 16];
     snprintf(name, sizeof name, "%sboards.txt", subdir);
@@ -219,10 +215,10 @@ int merge_board_list(struct root *root, int index)
     return result;
 }
 
-board_list_state check_board_list(struct root *root, int index)
+board_list_state check_board_list(struct root *root, const struct arduino_release *release, int index)
 {
     char subdir[256];
-    if (required_location("BOARDS_SUBDIR", subdir) < 0)
+    if (required_location(release, "BOARDS_SUBDIR", subdir) < 0)
         return BOARD_LIST_DIFFERENT;
     char name[sizeof subdir + 16];
     snprintf(name, sizeof name, "%sboards.txt", subdir);

@@ -4,12 +4,13 @@
 
 #include <stddef.h>
 
+struct arduino_release;
 struct root;
 
 // Drops the Zorvik lines an earlier install left in the board list below the
-// opened Arduino folder, keeps every other line and appends payload entry
-// index; 0, or -1 and a message.
-int merge_board_list(struct root *root, int index);
+// opened Arduino folder (where the release's location map puts it), keeps
+// every other line and appends payload entry index; 0, or -1 and a message.
+int merge_board_list(struct root *root, const struct arduino_release *release, int index);
 
 // The list that merging payload entry index into the list old makes, in
 // memory of its own (*out, which the caller frees); 0, or -1 and a message.
@@ -27,6 +28,6 @@ enum board_list_state { BOARD_LIST_IN_PLACE, BOARD_LIST_DIFFERENT, BOARD_LIST_MI
 // Whether the board list is as a merge of payload entry index leaves it: it
 // ends with the shipped list and holds no other Zorvik line. Read in pieces,
 // so that a list of any size costs little memory.
-board_list_state check_board_list(struct root *root, int index);
+board_list_state check_board_list(struct root *root, const struct arduino_release *release, int index);
 
 #endif

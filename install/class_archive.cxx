@@ -8,13 +8,15 @@
 
 #include "arduino/location.h"
 #include "arduino/zip_rules.h"
+#include "install/install_inputs.h"
 #include "install/rules.h"
 #include "install/zip_commit.h"
 #include "payload/catalogue.h"
-#include "payload/limits.h"
-#include "payload/message.h"
-#include "payload/root.h"
-#include "payload/unicode.h"
+#include "base/limits.h"
+#include "base/message.h"
+#include "files/root.h"
+#include "base/path_join.h"
+#include "base/text.h"
 
 /* ---- The archive as a zip source ---- */
 
@@ -160,15 +162,20 @@ static void end_run(struct root *root, void *)
     memset(&run, 0, sizeof run);
 }
 
-// The install's class entries, as its rules plan them.
-static void plan_run(void)
+// The install's class entries, as its rules plan them for the release:
+// which entries are patched depends on the release alone, not on the
+// libraries chosen.
+static void plan_run(struct root *root, const struct arduino_release *release)
 {
     run.patched_index = (int *)malloc((PAYLOAD_COUNT + 1) * sizeof *run.patched_index);
     run.patched_member = (const char **)malloc((PAYLOAD_COUNT + 1) * sizeof *run.patched_member);
     run.planned = run.patched_index && run.patched_member;
+    struct install_inputs in = {};
+    in.root = root;
+    in.release = *release;
     struct entry_plan plan;
     for (int i = 0; run.planned && i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0) {
+        if (plan_entry(&in, i, &plan) < 0) {
             run.planned = false;
         } else if (plan.action == ENTRY_PATCHED) {
             run.patched_index[run.patched] = i;
@@ -180,8 +187,9 @@ static void plan_run(void)
 
 static void remove_old_commit_leftovers(struct root *root, const char *archive);
 
-// The run of commits below root into the archive name, begun when it is new.
-static void begin_run(struct root *root, const char *name)
+// The run of commits below root into the archive name of release, begun
+// when it is new.
+static void begin_run(struct root *root, const struct arduino_release *release, const char *name)
 {
     if (run.root == root && strcmp(run.name, name) == 0)
         return;
@@ -189,7 +197,7 @@ static void begin_run(struct root *root, const char *name)
     run.root = root;
     snprintf(run.name, sizeof run.name, "%s", name);
     root_at_close(root, end_run, NULL);
-    plan_run();
+    plan_run(root, release);
     remove_old_commit_leftovers(root, name);
 }
 
@@ -378,11 +386,6 @@ static zip_t *open_archive(struct archive_io *io)
     return archive;
 }
 
-static bool is_letter_or_digit(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
 // Earlier versions let the zip library commit through its own new file,
 // "<archive>.XXXXXX", which a killed run left behind. Such a file is ours
 // when it has that name and is cut short: it begins as an archive (or is
@@ -391,7 +394,7 @@ static bool is_letter_or_digit(char c)
 struct old_leftovers {
     const char *folder;  // the archive's folder below the root, with its "/"
     const char *name;    // the archive's own name
-    char found[8][MAX_PATH_CHARS + 1];
+    char found[8][MAX_PATH_BYTES + 1];
     int count;
 };
 
@@ -412,7 +415,7 @@ static void note_old_leftover(const char *entry, void *data)
 static void remove_old_commit_leftovers(struct root *root, const char *archive)
 {
     const char *slash = strrchr(archive, '/');
-    char folder[MAX_PATH_CHARS + 1];
+    char folder[MAX_PATH_BYTES + 1];
     snprintf(folder, sizeof folder, "%.*s", slash ? (int)(slash - archive) + 1 : 0, archive);
     struct old_leftovers l;
     l.folder = folder;
@@ -656,24 +659,20 @@ static zip_t *open_windowed_archive(FILE *stream)
 
 /* ---- Public operations ---- */
 
-int patch_class_archive(struct root *root, int index, const char *member)
+int patch_class_archive(struct root *root, const struct arduino_release *release, int index, const char *member)
 {
     char jar[256];
-    if (required_location("ARDUINO_JAR_FILE", jar) < 0)
+    if (required_location(release, "ARDUINO_JAR_FILE", jar) < 0)
         return -1;
     char path[MAX_PATH_BYTES + 1];
-    int n = snprintf(path, sizeof path, "%s%s", root_path(root), jar);
-    if (n < 0 || (size_t)n >= sizeof path || path_chars(path) > MAX_PATH_CHARS) {
-        set_failure_message("Unable to open file \"%s\": the path is longer than %d characters.", jar,
-                            MAX_PATH_CHARS);
+    if (!join_path(path, sizeof path, "Unable to open file", root_path(root), jar))
         return -1;
-    }
     struct archive_io io;
     memset(&io, 0, sizeof io);
     zip_error_init(&io.error);
     io.root = root;
     io.name = jar;
-    begin_run(root, jar);
+    begin_run(root, release, jar);
 
     // No ZIP_CREATE: a missing archive is an error, never a new file. A
     // read-only archive fails at the commit: a file that may not be written
@@ -738,10 +737,10 @@ int patch_class_archive(struct root *root, int index, const char *member)
     return 0;
 }
 
-struct zip *open_class_archive(struct root *root)
+struct zip *open_class_archive(struct root *root, const struct arduino_release *release)
 {
     char jar[256];
-    if (required_location("ARDUINO_JAR_FILE", jar) < 0)
+    if (required_location(release, "ARDUINO_JAR_FILE", jar) < 0)
         return NULL;
     int status;
     return open_windowed_archive(root_open_stream(root, jar, 0, NULL, &status));

@@ -22,6 +22,6 @@ void entry_line(char *out, size_t size, int index, const struct entry_plan *plan
 void counts_text(char *out, size_t size, const struct entry_counts *counts, tense tense);
 // The counts of a whole install with the recognised release and the
 // library choice; 0, or -1 and a message.
-int count_entries(struct entry_counts *out);
+int count_entries(const struct install_inputs *in, struct entry_counts *out);
 
 #endif

@@ -3,16 +3,14 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "install/rules.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
+#include "base/message.h"
 
 /* ---- Local operations ---- */
 
 // The optional libraries in catalogue order, each by the index of its first
-// entry, with whether it is selected; made on first use from the catalogue.
+// entry; made on first use from the catalogue, which never changes.
 static int first_entry[MAX_OPTIONAL_LIBRARIES];
-static bool selected[MAX_OPTIONAL_LIBRARIES];
 static int library_count = -1;
 
 static void list_libraries(void)
@@ -48,46 +46,64 @@ static int library_index(const char *name, size_t length)
     return -1;
 }
 
-static void select_every_library(bool value)
+static void select_every_library(struct library_selection *selection, bool value)
 {
     list_libraries();
     for (int k = 0; k < library_count; k++)
-        selected[k] = value;
+        selection->selected[k] = value;
 }
 
 /* ---- Public operations ---- */
 
-void select_no_libraries(void)
+size_t optional_library_name(const char *entry, char (&name)[256])
 {
-    select_every_library(false);
+    name[0] = '\0';
+    const size_t prefix_length = sizeof optional_library_prefix - 1;
+    if (strncmp(entry, optional_library_prefix, prefix_length) != 0)
+        return 0;
+    const char *rest = entry + prefix_length;
+    // Pictures and descriptions sit beside the folders, not in them.
+    const char *slash = strchr(rest, '/');
+    if (!slash)
+        return 0;
+    size_t length = (size_t)(slash - rest);
+    if (length == 0 || length >= sizeof name)
+        return 0;
+    snprintf(name, sizeof name, "%.*s", (int)length, rest);
+    return length;
 }
 
-void select_all_libraries(void)
+void select_no_libraries(struct library_selection *selection)
 {
-    select_every_library(true);
+    select_every_library(selection, false);
 }
 
-void select_library(const char *name, bool value)
+void select_all_libraries(struct library_selection *selection)
+{
+    select_every_library(selection, true);
+}
+
+void select_library(struct library_selection *selection, const char *name, bool value)
 {
     int k = library_index(name, strlen(name));
     if (k >= 0)
-        selected[k] = value;
+        selection->selected[k] = value;
 }
 
-int select_libraries(const char *names)
+int select_libraries(struct library_selection *selection, const char *names)
 {
-    if (strcmp(names, "all") == 0) {
-        select_all_libraries();
+    if (strcmp(names, all_libraries_word) == 0) {
+        select_all_libraries(selection);
         return 0;
     }
-    if (strcmp(names, "none") == 0) {
-        select_no_libraries();
+    if (strcmp(names, no_libraries_word) == 0) {
+        select_no_libraries(selection);
         return 0;
     }
     // Every name is checked before the selection changes.
     for (int pass = 0; pass < 2; pass++) {
         if (pass == 1)
-            select_no_libraries();
+            select_no_libraries(selection);
         for (const char *at = names;; at++) {
             const char *end = strchr(at, ',');
             size_t length = end ? (size_t)(end - at) : strlen(at);
@@ -101,7 +117,7 @@ int select_libraries(const char *names)
                 return -1;
             }
             if (pass == 1)
-                selected[k] = true;
+                selection->selected[k] = true;
             if (!end)
                 break;
             at = end;
@@ -110,10 +126,10 @@ int select_libraries(const char *names)
     return 0;
 }
 
-bool library_selected(const char *name)
+bool library_selected(const struct library_selection *selection, const char *name)
 {
     int k = library_index(name, strlen(name));
-    return k >= 0 && selected[k];
+    return k >= 0 && selection->selected[k];
 }
 
 size_t library_names(char *out, size_t size)

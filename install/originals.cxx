@@ -9,11 +9,12 @@
 #include <zlib.h>
 
 #include "install/board_list.h"
+#include "install/install_inputs.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
-#include "payload/in_use.h"
-#include "payload/message.h"
-#include "payload/root.h"
+#include "files/in_use.h"
+#include "base/message.h"
+#include "files/root.h"
 #include "payload/writer.h"
 
 // A folder of the Arduino folder's top, which the editor does not look into.
@@ -476,8 +477,9 @@ static int keep_entry(struct keeper *k, int index, const struct entry_plan *plan
 
 /* ---- Public operations ---- */
 
-int keep_originals(struct root *root)
+int keep_originals(const struct install_inputs *in)
 {
+    struct root *root = in->root;
     struct keeper k;
     memset(&k, 0, sizeof k);
     k.root = root;
@@ -494,7 +496,7 @@ int keep_originals(struct root *root)
     struct entry_plan plan;
     int result = 0;
     for (int i = 0; i < PAYLOAD_COUNT && result == 0; i++) {
-        if (plan_entry(i, &plan) < 0)
+        if (plan_entry(in, i, &plan) < 0)
             result = -1;
         else if (plan.action != ENTRY_SKIPPED)
             result = keep_entry(&k, i, &plan);
@@ -548,14 +550,15 @@ static bool holds_bytes(struct root *root, const char *name, const unsigned char
     return same;
 }
 
-int find_install_traces(struct root *root, struct install_traces *out)
+int find_install_traces(const struct install_inputs *in, struct install_traces *out)
 {
+    struct root *root = in->root;
     memset(out, 0, sizeof *out);
     struct file_state state;
     out->record = root_stat(root, record_name, 0, &state) == ROOT_OK && state.kind != KIND_NONE;
     struct entry_plan plan;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0)
+        if (plan_entry(in, i, &plan) < 0)
             return -1;
         char name[2 * MAX_PATH_BYTES + 2];
         snprintf(name, sizeof name, "%s%s", plan.subdir, plan.relpath);

@@ -9,8 +9,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "payload/limits.h"
+#include "base/limits.h"
 
+struct install_inputs;
 struct root;
 
 // The folder of the kept originals and the record, below the Arduino folder.
@@ -66,7 +67,7 @@ bool is_kept_original_name(const char *entry);
 // not kept yet, never writing over one that is, and records what the install
 // makes and writes; the originals are on the disk before the record names
 // them. 0, or -1 and a message, and then the install writes nothing.
-int keep_originals(struct root *root);
+int keep_originals(const struct install_inputs *in);
 
 // What a folder shows of an install of ours.
 struct install_traces {
@@ -76,7 +77,7 @@ struct install_traces {
     bool record;       // a record of installs is there
 };
 // 0, or -1 and a message.
-int find_install_traces(struct root *root, struct install_traces *out);
+int find_install_traces(const struct install_inputs *in, struct install_traces *out);
 // True when the folder shows nothing of an install: a file of the user's at
 // the name of one of ours is his.
 bool no_install_traces(const struct install_traces *traces);

@@ -9,13 +9,14 @@
 
 #include "arduino/location.h"
 #include "install/board_list.h"
+#include "install/install_inputs.h"
 #include "install/originals.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
-#include "payload/in_use.h"
-#include "payload/limits.h"
-#include "payload/message.h"
-#include "payload/root.h"
+#include "files/in_use.h"
+#include "base/limits.h"
+#include "base/message.h"
+#include "files/root.h"
 
 /* ---- What the restore did, or would do ---- */
 
@@ -35,6 +36,7 @@ struct folder_to_remove {
 };
 
 struct restorer {
+    const struct install_inputs *in;
     struct root *root;
     bool preview;
     restore_report report;
@@ -334,7 +336,7 @@ static int archive_as_installed(struct restorer *r, const struct file_bytes *now
 }
 
 // How many of the release's classes the archive holds with our bytes.
-static int classes_of_ours(const struct file_bytes *file)
+static int classes_of_ours(const struct restorer *r, const struct file_bytes *file)
 {
     zip_t *archive = open_bytes(file);
     if (!archive)
@@ -342,7 +344,7 @@ static int classes_of_ours(const struct file_bytes *file)
     int found = 0;
     struct entry_plan plan;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0 || plan.action != ENTRY_PATCHED)
+        if (plan_entry(r->in, i, &plan) < 0 || plan.action != ENTRY_PATCHED)
             continue;
         zip_int64_t at = zip_name_locate(archive, plan.relpath, 0);
         zip_stat_t st;
@@ -431,12 +433,12 @@ static int restore_recorded(struct restorer *r)
 
 // True for a folder that the release has of its own: the folders of the
 // tools, libraries, examples and keywords and those above them.
-static bool release_folder(const char *folder)
+static bool release_folder(const struct restorer *r, const char *folder)
 {
     static const char *const keys[] = {"TOOL_SUBDIR", "LIBRARY_SUBDIR", "EXAMPLES_SUBDIR", "KEYWORDS_SUBDIR"};
     size_t length = strlen(folder);
     for (const char *key : keys) {
-        const char *value = location_lookup(key);
+        const char *value = location_lookup(&r->in->release, key);
         if (value && strlen(value) >= length && strncmp(value, folder, length) == 0)
             return true;
     }
@@ -451,7 +453,7 @@ static int add_folders_of(struct restorer *r, const char *name)
         if (name[at] != '/')
             continue;
         snprintf(folder, sizeof folder, "%.*s", (int)at + 1, name);
-        if (!release_folder(folder) && add_folder(r, folder, false) < 0)
+        if (!release_folder(r, folder) && add_folder(r, folder, false) < 0)
             return -1;
     }
     return 0;
@@ -489,7 +491,7 @@ static bool shows_an_install(struct restorer *r)
 {
     struct entry_plan plan;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0)
+        if (plan_entry(r->in, i, &plan) < 0)
             return false;
         if (plan.action != ENTRY_MERGED && plan.action != ENTRY_WRITTEN)
             continue;
@@ -515,7 +517,7 @@ static int restore_unproven(struct restorer *r)
         return 0;
     struct entry_plan plan;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0)
+        if (plan_entry(r->in, i, &plan) < 0)
             return -1;
         if (plan.action == ENTRY_WRITTEN && restore_unproven_file(r, i, &plan, &any) < 0)
             return -1;
@@ -523,7 +525,7 @@ static int restore_unproven(struct restorer *r)
             archive_seen = true;
             struct file_bytes archive;
             if (read_now(r, r->archive, &archive) == ROOT_OK) {
-                int classes = classes_of_ours(&archive);
+                int classes = classes_of_ours(r, &archive);
                 free_file_bytes(&archive);
                 if (classes > 0) {
                     any = true;
@@ -741,12 +743,14 @@ static int remove_originals(struct restorer *r)
 
 /* ---- Public operations ---- */
 
-int restore_folder(struct root *root, bool preview, restore_report report, void *data,
+int restore_folder(const struct install_inputs *in, bool preview, restore_report report, void *data,
                    struct restore_summary *summary)
 {
+    struct root *root = in->root;
     memset(summary, 0, sizeof *summary);
     struct restorer r;
     memset(&r, 0, sizeof r);
+    r.in = in;
     r.root = root;
     r.preview = preview;
     r.report = report;
@@ -754,15 +758,15 @@ int restore_folder(struct root *root, bool preview, restore_report report, void 
     r.summary = summary;
     r.list_index = -1;
     char value[256];
-    if (required_location("BOARDS_SUBDIR", value) < 0)
+    if (required_location(&in->release, "BOARDS_SUBDIR", value) < 0)
         return -1;
     snprintf(r.board_list, sizeof r.board_list, "%sboards.txt", value);
-    if (required_location("ARDUINO_JAR_FILE", value) < 0)
+    if (required_location(&in->release, "ARDUINO_JAR_FILE", value) < 0)
         return -1;
     snprintf(r.archive, sizeof r.archive, "%s", value);
     struct entry_plan plan;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0)
+        if (plan_entry(in, i, &plan) < 0)
             return -1;
         if (plan.action == ENTRY_MERGED)
             r.list_index = i;

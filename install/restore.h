@@ -8,7 +8,7 @@
 #ifndef ZW_INSTALL_RESTORE_H
 #define ZW_INSTALL_RESTORE_H
 
-struct root;
+struct install_inputs;
 
 enum restore_action {
     RESTORE_REMOVED,     // a file that the installs added, as they wrote it
@@ -41,7 +41,7 @@ struct restore_summary {
 // was there (what it added that can be told is gone, and the rest named), -1
 // and a message when a step failed: the folder is then old or new file by
 // file, and restoring again finishes the work.
-int restore_folder(struct root *root, bool preview, restore_report report, void *data,
+int restore_folder(const struct install_inputs *in, bool preview, restore_report report, void *data,
                    struct restore_summary *summary);
 
 #endif

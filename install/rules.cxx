@@ -4,34 +4,20 @@
 #include <string.h>
 
 #include "arduino/location.h"
-#include "arduino/recognise.h"
+#include "base/message.h"
+#include "base/path_join.h"
+#include "base/text.h"
+#include "base/unicode.h"
+#include "files/in_use.h"
+#include "files/root.h"
 #include "install/board_list.h"
 #include "install/class_archive.h"
+#include "install/install_inputs.h"
 #include "install/library_selection.h"
 #include "payload/catalogue.h"
-#include "payload/in_use.h"
-#include "payload/message.h"
-#include "payload/root.h"
-#include "payload/unicode.h"
 #include "payload/writer.h"
 
-bool antivirus_hint = false;
-
 /* ---- Local operations ---- */
-
-static const char libraries_prefix[] = "libraries/";
-
-static bool starts_with(const char *name, const char *prefix)
-{
-    return strncmp(name, prefix, strlen(prefix)) == 0;
-}
-
-static bool ends_with(const char *name, const char *suffix)
-{
-    size_t name_length = strlen(name);
-    size_t suffix_length = strlen(suffix);
-    return name_length >= suffix_length && memcmp(name + name_length - suffix_length, suffix, suffix_length) == 0;
-}
 
 static bool is_obsolete_marker(int index)
 {
@@ -59,10 +45,11 @@ static int skip(struct entry_plan *plan, const char *reason)
 }
 
 // The entry goes to the folder that key names, at relpath.
-static int place(struct entry_plan *plan, entry_action action, const char *key, const char *relpath)
+static int place(const struct install_inputs *in, struct entry_plan *plan, entry_action action, const char *key,
+                 const char *relpath)
 {
     char folder[256];
-    if (required_location(key, folder) < 0)
+    if (required_location(&in->release, key, folder) < 0)
         return -1;
     snprintf(plan->subdir, sizeof plan->subdir, "%s", folder);
     plan->action = action;
@@ -72,51 +59,43 @@ static int place(struct entry_plan *plan, entry_action action, const char *key, 
 
 // The core folder part of rest joins the cores folder; a file straight under
 // cores/ goes into the cores folder itself.
-static int place_core(struct entry_plan *plan, const char *rest)
+static int place_core(const struct install_inputs *in, struct entry_plan *plan, const char *rest)
 {
     char cores[256];
-    if (required_location("CORES_SUBDIR", cores) < 0)
+    if (required_location(&in->release, "CORES_SUBDIR", cores) < 0)
         return -1;
     const char *slash = strrchr(rest, '/');
     size_t folder_length = slash ? (size_t)(slash - rest) + 1 : 0;
-    int n = snprintf(plan->subdir, sizeof plan->subdir, "%s%.*s", cores, (int)folder_length, rest);
-    if (n < 0 || (size_t)n >= sizeof plan->subdir) {
-        set_failure_message("Unable to write file \"%s%s\": the path is longer than %d characters.", cores,
-                            rest, MAX_PATH_CHARS);
+    if (!join_path(plan->subdir, sizeof plan->subdir, "Unable to write file", "", cores, rest, folder_length))
         return -1;
-    }
     plan->action = ENTRY_WRITTEN;
     plan->relpath = rest + folder_length;
     return 0;
 }
 
-static int place_optional_library(struct entry_plan *plan, const char *name)
+static int place_optional_library(const struct install_inputs *in, struct entry_plan *plan, const char *name)
 {
-    const char *rest = name + strlen(libraries_prefix);
+    const char *rest = name + strlen(optional_library_prefix);
     if (!strchr(rest, '/'))
         return skip(plan, "shown on the library page");
     char library[256];
     if (optional_library_name(name, library) == 0)
         return skip(plan, "not a library of the library page");
-    if (!library_selected(library))
+    if (!library_selected(&in->libraries, library))
         return skip(plan, "library not chosen");
-    return place(plan, ENTRY_WRITTEN, "LIBRARY_SUBDIR", rest);
+    return place(in, plan, ENTRY_WRITTEN, "LIBRARY_SUBDIR", rest);
 }
 
 // Removes the core file that a marker entry stands for, when it is there.
 static int remove_obsolete_core(struct root *root, const char *cores, const char *rest)
 {
     char path[MAX_PATH_BYTES + 1];
-    int n = snprintf(path, sizeof path, "%s%s%s", root_path(root), cores, rest);
-    if (n < 0 || (size_t)n >= sizeof path || path_chars(path) > MAX_PATH_CHARS) {
-        set_failure_message("Unable to delete \"%s%s\": the path is longer than %d characters.", cores, rest,
-                            MAX_PATH_CHARS);
+    if (!join_path(path, sizeof path, "Unable to delete", root_path(root), cores, rest))
         return -1;
-    }
     // Nothing to do unless a file there opens for reading, through a link
     // wherever it leads (a folder and a FIFO do not), or another program
     // holds it so that it does not; a link goes itself, never what it leads to.
-    char name[MAX_PATH_CHARS + 1];
+    char name[MAX_PATH_BYTES + 1];
     snprintf(name, sizeof name, "%s%s", cores, rest);
     if (!root_file_opens(root, name, LOOK_OUTSIDE) && !root_in_use())
         return 0;
@@ -133,17 +112,17 @@ static int remove_obsolete_core(struct root *root, const char *cores, const char
 }
 
 // Without a release every entry would count as its own release's.
-static bool release_known(struct root *root)
+static bool release_known(const struct install_inputs *in)
 {
-    if (version_tag_length() > 0)
+    if (in->release.length > 0)
         return true;
-    set_failure_message("No supported Arduino release is recognised in \"%s\".", root_path(root));
+    set_failure_message("No supported Arduino release is recognised in \"%s\".", root_path(in->root));
     return false;
 }
 
 // Where a planned entry lands, below the Arduino folder: *folder_length
 // characters of out are its folder.
-static void destination_of(const struct entry_plan *plan, char (&out)[2 * MAX_PATH_CHARS + 2], size_t *folder_length)
+static void destination_of(const struct entry_plan *plan, char (&out)[2 * MAX_PATH_BYTES + 2], size_t *folder_length)
 {
     if (plan->action == ENTRY_PATCHED) {
         snprintf(out, sizeof out, "%s", plan->subdir);
@@ -157,12 +136,12 @@ static void destination_of(const struct entry_plan *plan, char (&out)[2 * MAX_PA
 // -1 and the message of the step that would meet it when the planned entry's
 // destination lies behind a link that leads out of the folder (or, for the
 // board list and the archive, which are read, is such a link); 0 otherwise.
-static int check_destination(struct root *root, const struct entry_plan *plan, char (&last_folder)[2 * MAX_PATH_CHARS + 2])
+static int check_destination(struct root *root, const struct entry_plan *plan, char (&last_folder)[2 * MAX_PATH_BYTES + 2])
 {
-    char name[2 * MAX_PATH_CHARS + 2];
+    char name[2 * MAX_PATH_BYTES + 2];
     size_t folder_length;
     destination_of(plan, name, &folder_length);
-    char folder[2 * MAX_PATH_CHARS + 2];
+    char folder[2 * MAX_PATH_BYTES + 2];
     snprintf(folder, sizeof folder, "%.*s", (int)folder_length, name);
     // Most entries share their folder with the one before.
     if (strcmp(folder, last_folder) != 0) {
@@ -189,24 +168,7 @@ static int check_destination(struct root *root, const struct entry_plan *plan, c
 
 /* ---- Public operations ---- */
 
-size_t optional_library_name(const char *entry, char (&name)[256])
-{
-    name[0] = '\0';
-    if (!starts_with(entry, libraries_prefix))
-        return 0;
-    const char *rest = entry + strlen(libraries_prefix);
-    // Pictures and descriptions sit beside the folders, not in them.
-    const char *slash = strchr(rest, '/');
-    if (!slash)
-        return 0;
-    size_t length = (size_t)(slash - rest);
-    if (length == 0 || length >= sizeof name)
-        return 0;
-    snprintf(name, sizeof name, "%.*s", (int)length, rest);
-    return length;
-}
-
-int plan_entry(int index, struct entry_plan *plan)
+int plan_entry(const struct install_inputs *in, int index, struct entry_plan *plan)
 {
     plan->action = ENTRY_SKIPPED;
     plan->subdir[0] = '\0';
@@ -218,7 +180,7 @@ int plan_entry(int index, struct entry_plan *plan)
         return -1;
     }
     const char *name = payload_names[index];
-    const char *tag = version_tag();
+    const char *tag = in->release.tag;
     size_t tag_length = strlen(tag);
     if (tag_length == 0) {
         set_failure_message("No supported Arduino release is recognised.");
@@ -239,10 +201,10 @@ int plan_entry(int index, struct entry_plan *plan)
     if (ends_with(name, ".inf"))
         return skip(plan, "the driver's INF, installed with the driver");
     if (strcmp(name, board_list) == 0)
-        return place(plan, ENTRY_MERGED, "BOARDS_SUBDIR", "boards.txt");
+        return place(in, plan, ENTRY_MERGED, "BOARDS_SUBDIR", "boards.txt");
     if (is_tool(name)) {
         plan->antivirus = true;
-        return place(plan, ENTRY_WRITTEN, "TOOL_SUBDIR", name);
+        return place(in, plan, ENTRY_WRITTEN, "TOOL_SUBDIR", name);
     }
     if (starts_with(name, release) && ends_with(name, ".java")) {
         snprintf(plan->subdir, sizeof plan->subdir, "src/");
@@ -251,27 +213,27 @@ int plan_entry(int index, struct entry_plan *plan)
         return 0;
     }
     if (strcmp(name, keywords) == 0)
-        return place(plan, ENTRY_WRITTEN, "KEYWORDS_SUBDIR", "keywords.txt");
+        return place(in, plan, ENTRY_WRITTEN, "KEYWORDS_SUBDIR", "keywords.txt");
     if (starts_with(name, windows)) {
         // The manifest and the release's rule files never go into the archive.
         if (!ends_with(name, ".class"))
             return skip(plan, "the installer's own rules for this release");
         plan->antivirus = true;
-        return place(plan, ENTRY_PATCHED, "ARDUINO_JAR_FILE", name + strlen(windows));
+        return place(in, plan, ENTRY_PATCHED, "ARDUINO_JAR_FILE", name + strlen(windows));
     }
     if (starts_with(name, "cores/")) {
         if (is_obsolete_marker(index))
-            return place(plan, ENTRY_REMOVED, "CORES_SUBDIR", name + strlen("cores/"));
-        return place_core(plan, name + strlen("cores/"));
+            return place(in, plan, ENTRY_REMOVED, "CORES_SUBDIR", name + strlen("cores/"));
+        return place_core(in, plan, name + strlen("cores/"));
     }
     if (starts_with(name, libraries))
-        return place(plan, ENTRY_WRITTEN, "LIBRARY_SUBDIR", name + strlen(libraries));
+        return place(in, plan, ENTRY_WRITTEN, "LIBRARY_SUBDIR", name + strlen(libraries));
     if (starts_with(name, "examples/"))
-        return place(plan, ENTRY_WRITTEN, "EXAMPLES_SUBDIR", name + strlen("examples/"));
+        return place(in, plan, ENTRY_WRITTEN, "EXAMPLES_SUBDIR", name + strlen("examples/"));
     if (starts_with(name, examples))
-        return place(plan, ENTRY_WRITTEN, "EXAMPLES_SUBDIR", name + strlen(examples));
-    if (starts_with(name, libraries_prefix))
-        return place_optional_library(plan, name);
+        return place(in, plan, ENTRY_WRITTEN, "EXAMPLES_SUBDIR", name + strlen(examples));
+    if (starts_with(name, optional_library_prefix))
+        return place_optional_library(in, plan, name);
     return skip(plan, "the installer's own picture");
 }
 
@@ -287,16 +249,15 @@ size_t planned_path_length(const struct entry_plan *plan)
     }
 }
 
-int install_entry(struct root *root, int index)
+int install_entry(const struct install_inputs *in, int index, struct entry_plan *plan_out)
 {
-    antivirus_hint = false;
-    if (!release_known(root))
+    struct entry_plan own;
+    struct entry_plan &plan = plan_out ? *plan_out : own;
+    memset(&plan, 0, sizeof plan);
+    plan.relpath = plan.reason = "";
+    if (!release_known(in) || plan_entry(in, index, &plan) < 0)
         return -1;
-    struct entry_plan plan;
-    int planned = plan_entry(index, &plan);
-    antivirus_hint = plan.antivirus;
-    if (planned < 0)
-        return -1;
+    struct root *root = in->root;
     int done = 0;
     switch (plan.action) {
     case ENTRY_SKIPPED:
@@ -305,10 +266,10 @@ int install_entry(struct root *root, int index)
         done = write_payload_entry(root, plan.subdir, plan.relpath, index);
         break;
     case ENTRY_PATCHED:
-        done = patch_class_archive(root, index, plan.relpath);
+        done = patch_class_archive(root, &in->release, index, plan.relpath);
         break;
     case ENTRY_MERGED:
-        done = merge_board_list(root, index);
+        done = merge_board_list(root, &in->release, index);
         break;
     case ENTRY_REMOVED:
         done = remove_obsolete_core(root, plan.subdir, plan.relpath);
@@ -321,16 +282,16 @@ int install_entry(struct root *root, int index)
     return done;
 }
 
-int check_install_paths(struct root *root)
+int check_install_paths(const struct install_inputs *in)
 {
-    antivirus_hint = false;
-    if (!release_known(root))
+    if (!release_known(in))
         return -1;
+    struct root *root = in->root;
     struct entry_plan plan;
     size_t longest = 0;
-    char longest_path[2 * MAX_PATH_CHARS + 2] = "";
+    char longest_path[2 * MAX_PATH_BYTES + 2] = "";
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0)
+        if (plan_entry(in, i, &plan) < 0)
             return -1;
         size_t length = planned_path_length(&plan);
         if (length <= longest)
@@ -352,17 +313,16 @@ int check_install_paths(struct root *root)
     return 0;
 }
 
-int check_install_destinations(struct root *root)
+int check_install_destinations(const struct install_inputs *in)
 {
-    antivirus_hint = false;
-    if (!release_known(root))
+    if (!release_known(in))
         return -1;
     struct entry_plan plan;
-    char last_folder[2 * MAX_PATH_CHARS + 2] = "\1";  // no folder's name
+    char last_folder[2 * MAX_PATH_BYTES + 2] = "\1";  // no folder's name
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0)
+        if (plan_entry(in, i, &plan) < 0)
             return -1;
-        if (plan.action != ENTRY_SKIPPED && check_destination(root, &plan, last_folder) < 0)
+        if (plan.action != ENTRY_SKIPPED && check_destination(in->root, &plan, last_folder) < 0)
             return -1;
     }
     return 0;

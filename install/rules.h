@@ -4,11 +4,9 @@
 
 #include <stddef.h>
 
-#include "payload/limits.h"
+#include "base/limits.h"
 
-// Set while an entry that anti-virus software may block (a tool, a class) is
-// being installed; read by the failure advice.
-extern bool antivirus_hint;
+struct install_inputs;
 
 enum entry_action { ENTRY_SKIPPED, ENTRY_WRITTEN, ENTRY_PATCHED, ENTRY_MERGED, ENTRY_REMOVED };
 
@@ -18,42 +16,37 @@ enum entry_action { ENTRY_SKIPPED, ENTRY_WRITTEN, ENTRY_PATCHED, ENTRY_MERGED, E
 // core file subdir + relpath removed when it is there.
 struct entry_plan {
     entry_action action;
-    char subdir[MAX_PATH_CHARS + 1];
+    char subdir[MAX_PATH_BYTES + 1];
     const char *relpath;
     const char *reason;  // why a skipped entry is skipped
     bool antivirus;      // a kind of file that anti-virus software may block
 };
 
-// Decides for payload entry index with the recognised release, its location
+// Decides for payload entry index with the inputs' release, its location
 // map and the library choice; touches no file. 0, or -1 and a message.
-int plan_entry(int index, struct entry_plan *plan);
+int plan_entry(const struct install_inputs *in, int index, struct entry_plan *plan);
 // Length of the path that a planned entry makes below the Arduino folder.
 size_t planned_path_length(const struct entry_plan *plan);
 
-struct root;
-
-// Installs or skips payload entry index below the opened Arduino folder;
-// 0 when done or skipped, -1 and a message on failure.
-int install_entry(struct root *root, int index);
+// Installs or skips payload entry index below the inputs' opened Arduino
+// folder; 0 when done or skipped, -1 and a message on failure. The entry's
+// plan goes into *plan when plan is not NULL (its antivirus mark is the
+// failure advice's hint).
+int install_entry(const struct install_inputs *in, int index, struct entry_plan *plan);
 
 // What the install checks before its first entry. 0 when every path that it
-// builds below root fits the writer's limit; otherwise -1 and a message
-// naming the longest folder that works.
-int check_install_paths(struct root *root);
+// builds below the inputs' folder fits the writer's limit; otherwise -1 and
+// a message naming the longest folder that works.
+int check_install_paths(const struct install_inputs *in);
 // 0 when none of its destinations lies behind a link that leads out of the
 // folder (nor is, for the board list and the archive, which are read, such a
 // link); otherwise -1 and the message of the step that would meet it.
-int check_install_destinations(struct root *root);
+int check_install_destinations(const struct install_inputs *in);
 
 // True for an entry of a kind that no Arduino release has a file of: a tool,
 // a core, a Zorvik example, a file of an optional library or of a release's
 // library of ours (named Zorvik...), or an editor source.
 // Its bytes at its place tell that an install of ours put it there.
 bool entry_is_ours_alone(int index);
-
-// The library that a file of an optional library ("libraries/{Name}/...")
-// belongs to, copied into name; its length, or 0 for any other entry, an
-// empty name or one longer than 255 characters.
-size_t optional_library_name(const char *entry, char (&name)[256]);
 
 #endif

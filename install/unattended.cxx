@@ -11,15 +11,16 @@
 #include "install/board_list.h"
 #include "install/class_archive.h"
 #include "install/entry_lines.h"
+#include "install/install_inputs.h"
 #include "install/originals.h"
 #include "install/restore.h"
 #include "install/rules.h"
 #include "payload/catalogue.h"
-#include "payload/limits.h"
-#include "payload/message.h"
-#include "payload/root.h"
-#include "payload/run_log.h"
-#include "payload/text_out.h"
+#include "base/limits.h"
+#include "base/message.h"
+#include "files/root.h"
+#include "files/run_log.h"
+#include "base/text_out.h"
 
 /* ---- Local operations ---- */
 
@@ -75,10 +76,11 @@ static void print_progress(const char *doing, int count, int total, const char *
     fflush(stdout);
 }
 
-// The install page's failure, as it would show it.
-static int report_failure(const struct teller *t)
+// The install page's failure, as it would show it; antivirus is the hint of
+// the entry that failed.
+static int report_failure(const struct teller *t, bool antivirus = false)
 {
-    tell(t, stderr, "ERROR !!!\n%s", failure_advice());
+    tell(t, stderr, "ERROR !!!\n%s", failure_advice(antivirus));
     return -1;
 }
 
@@ -111,15 +113,14 @@ static int folder_state(const char *folder)
     return found != ROOT_OK || state.kind == KIND_NONE ? -1 : 0;
 }
 
-// Opens the folder and recognises its release, as the folder page does: a
-// folder of no supported release is refused before anything is written.
-// 0 and *root, which the caller closes; -1 after standard error told why.
-static int open_recognised(const char *folder, root_use use, struct root **root, const struct teller *t)
+// Opens the folder and recognises its release into the inputs, as the folder
+// page does: a folder of no supported release is refused before anything is
+// written. 0 with the folder held, which the caller closes; -1 after
+// standard error told why.
+static int open_recognised(struct install_inputs *in, const char *folder, root_use use, const struct teller *t)
 {
-    if (root_open(folder, use, root) == ROOT_OK && recognise_arduino_folder(*root))
+    if (open_install_folder(in, folder, use))
         return 0;
-    root_close(*root);
-    *root = NULL;
     int state = folder_state(folder);
     if (state < 0) {
         tell(t, stderr, "\"%s\" does not exist.\n", folder);
@@ -162,27 +163,26 @@ static bool locked(struct root *root, const struct teller *t)
 }
 
 // What the driver page's Next (install) or Update Driver does, with the
-// page's own texts; *restart is set when Windows asks for a restart.
-static int driver_step(driver_mode driver, const struct teller *t, bool *restart)
+// page's own texts, on the driver check's decision; *restart is set when
+// Windows asks for a restart.
+static int take_driver_step(struct driver_state *state, driver_mode driver, const struct teller *t, bool *restart)
 {
-    scan_driver();
-    // Where the system serves the boards itself there is nothing to install
-    // or update; where it takes only signed drivers, ours cannot be installed.
-    driver_route route = system_driver_route();
-    if (route == DRIVER_ROUTE_SYSTEM) {
+    switch (check_driver(state)) {
+    case DRIVER_BY_SYSTEM:
         tell(t, stdout, "%s\n", driver_system_command_text);
         return 0;
-    }
-    if (route == DRIVER_ROUTE_SIGNED_ONLY) {
+    case DRIVER_SIGNED_ONLY:
         tell(t, stderr, "%s\n", driver_signed_only_command_text);
         return -1;
-    }
-    if (const char *unprepared = driver_unprepared_text()) {
-        tell(t, stderr, "%s\n", unprepared);
+    case DRIVER_UNPREPARED:
+        tell(t, stderr, "%s\n", state->unprepared_text);
         return -1;
+    case DRIVER_INSTALLED:
+    case DRIVER_MISSING:
+        break;
     }
     if (driver == DRIVER_INSTALL) {
-        if (driver_installed) {
+        if (state->installed) {
             tell(t, stdout, "%s\n", driver_installed_text);
             return 0;
         }
@@ -192,14 +192,14 @@ static int driver_step(driver_mode driver, const struct teller *t, bool *restart
         }
         // No window parents the system's dialogs, and no dialog asks for the
         // restart: the exit status tells it.
-        if (install_driver(0, restart) < 0) {
+        if (install_driver(state, 0, restart) < 0) {
             tell(t, stderr, "%s\n", failure_message());
             return -1;
         }
         tell(t, stdout, "%s\n", driver_installed_text);
         return 0;
     }
-    if (!driver_installed) {
+    if (!state->installed) {
         tell(t, stderr, "The USB Serial driver is not installed, so there is nothing to update: "
                         "--driver install installs it.\n");
         return -1;
@@ -209,26 +209,36 @@ static int driver_step(driver_mode driver, const struct teller *t, bool *restart
                         "as administrator.\n");
         return -1;
     }
-    tell(t, stdout, "%s\n", update_driver(0, restart));
+    tell(t, stdout, "%s\n", update_driver(state, 0, restart));
     return 0;
+}
+
+static int driver_step(driver_mode driver, const struct teller *t, bool *restart)
+{
+    // The run's own; the window's driver page keeps another.
+    struct driver_state state = {};
+    int done = take_driver_step(&state, driver, t, restart);
+    forget_driver_state(&state);
+    return done;
 }
 
 // Goes through the catalogue in install order, shows each entry as output
 // asks, installs it when install is set, and counts the actions. 0, or -1
 // after the failure and its advice.
-static int walk_catalogue(struct root *root, bool install, const struct teller *t, struct entry_counts *counts)
+static int walk_catalogue(const struct install_inputs *in, bool install, const struct teller *t,
+                          struct entry_counts *counts)
 {
     struct entry_plan plan;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0)
+        if (plan_entry(in, i, &plan) < 0)
             return report_failure(t);
         if (t->output == OUTPUT_PROGRESS)
             print_progress("Installing", i + 1, PAYLOAD_COUNT, payload_names[i]);
-        if (install && install_entry(root, i) < 0) {
+        if (install && install_entry(in, i, NULL) < 0) {
             if (t->output == OUTPUT_PROGRESS)
                 print_text(stdout, "\n");
             fflush(stdout);
-            return report_failure(t);
+            return report_failure(t, plan.antivirus);
         }
         // An entry's line tells what was done, so it follows the work.
         char line[3 * MAX_PATH_BYTES];
@@ -239,12 +249,12 @@ static int walk_catalogue(struct root *root, bool install, const struct teller *
     return 0;
 }
 
-static run_end install_in(struct root *root, driver_mode driver, const struct teller *t)
+static run_end install_in(const struct install_inputs *in, driver_mode driver, const struct teller *t)
 {
-    const char *folder = root_path(root);
-    if (!locked(root, t))
+    const char *folder = root_path(in->root);
+    if (!locked(in->root, t))
         return RUN_BUSY;
-    if (check_install_paths(root) < 0 || check_install_destinations(root) < 0) {
+    if (check_install_paths(in) < 0 || check_install_destinations(in) < 0) {
         report_failure(t);
         return RUN_FAILED;
     }
@@ -252,11 +262,11 @@ static run_end install_in(struct root *root, driver_mode driver, const struct te
     if (driver != DRIVER_SKIP && driver_step(driver, t, &restart) < 0)
         return RUN_FAILED;
     struct entry_counts counts = {};
-    if (keep_originals(root) < 0) {
+    if (keep_originals(in) < 0) {
         report_failure(t);
         return RUN_FAILED;
     }
-    if (walk_catalogue(root, true, t, &counts) < 0)
+    if (walk_catalogue(in, true, t, &counts) < 0)
         return RUN_FAILED;
     if (t->output == OUTPUT_PROGRESS)
         print_text(stdout, "\n");
@@ -269,17 +279,17 @@ static run_end install_in(struct root *root, driver_mode driver, const struct te
     return RUN_RESTART;
 }
 
-static int list_in(struct root *root, const struct teller *t)
+static int list_in(const struct install_inputs *in, const struct teller *t)
 {
     struct entry_counts counts = {};
-    if (walk_catalogue(root, false, t, &counts) < 0)
+    if (walk_catalogue(in, false, t, &counts) < 0)
         return -1;
     char text[160];
     counts_text(text, sizeof text, &counts, WOULD);
     tell(t, stdout, "%s\n", text);
     fflush(stdout);
     // As the install would: a folder whose paths do not fit, or lead outside it, is refused.
-    if (check_install_paths(root) < 0 || check_install_destinations(root) < 0)
+    if (check_install_paths(in) < 0 || check_install_destinations(in) < 0)
         return report_failure(t);
     return 0;
 }
@@ -316,7 +326,7 @@ static bool holds_exactly(FILE *file, const struct file_state *state, const unsi
 static void verify_file(struct root *root, int index, const struct entry_plan *plan, struct verify_counts *v,
                         const struct teller *t)
 {
-    char name[2 * MAX_PATH_CHARS + 2];
+    char name[2 * MAX_PATH_BYTES + 2];
     snprintf(name, sizeof name, "%s%s", plan->subdir, plan->relpath);
     v->files++;
     struct file_state state;
@@ -336,7 +346,7 @@ static void verify_file(struct root *root, int index, const struct entry_plan *p
 static void verify_member(struct zip *archive, int index, const struct entry_plan *plan, struct verify_counts *v,
                           const struct teller *t)
 {
-    char where[MAX_PATH_CHARS + 8];
+    char where[MAX_PATH_BYTES + 8];
     snprintf(where, sizeof where, " in %s", plan->subdir);
     v->classes++;
     if (!archive) {
@@ -350,12 +360,13 @@ static void verify_member(struct zip *archive, int index, const struct entry_pla
     }
 }
 
-static int verify_in(struct root *root, const struct teller *t)
+static int verify_in(const struct install_inputs *in, const struct teller *t)
 {
+    struct root *root = in->root;
     const char *folder = root_path(root);
     // A folder that shows nothing of an install (a restored one, say) holds none.
     struct install_traces traces;
-    if (find_install_traces(root, &traces) == 0 && no_install_traces(&traces)) {
+    if (find_install_traces(in, &traces) == 0 && no_install_traces(&traces)) {
         tell(t, stdout, "\"%s\" holds no install of this installer.\n", folder);
         return 1;
     }
@@ -364,11 +375,11 @@ static int verify_in(struct root *root, const struct teller *t)
     bool archive_opened = false;
     struct entry_plan plan;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(i, &plan) < 0) {
+        if (plan_entry(in, i, &plan) < 0) {
             close_class_archive(archive);
             return report_failure(t);
         }
-        char name[2 * MAX_PATH_CHARS + 2];
+        char name[2 * MAX_PATH_BYTES + 2];
         snprintf(name, sizeof name, "%s%s", plan.subdir, plan.relpath);
         switch (plan.action) {
         case ENTRY_WRITTEN:
@@ -376,7 +387,7 @@ static int verify_in(struct root *root, const struct teller *t)
             break;
         case ENTRY_PATCHED:
             if (!archive_opened) {
-                archive = open_class_archive(root);
+                archive = open_class_archive(root, &in->release);
                 archive_opened = true;
                 if (!archive)
                     tell(t, stdout, "%-10s %s (no zip archive there)\n", "missing", plan.subdir);
@@ -385,7 +396,7 @@ static int verify_in(struct root *root, const struct teller *t)
             break;
         case ENTRY_MERGED:
             v.lists++;
-            switch (check_board_list(root, i)) {
+            switch (check_board_list(root, &in->release, i)) {
             case BOARD_LIST_IN_PLACE: break;
             case BOARD_LIST_MISSING: differs(t, &v, "missing", name, ""); break;
             default: differs(t, &v, "different", name, " (it does not end with the Zorvik boards alone)"); break;
@@ -408,7 +419,7 @@ static int verify_in(struct root *root, const struct teller *t)
         return 0;
     }
     // The install refuses a folder whose paths do not fit, so it cannot mend that one.
-    if (check_install_paths(root) < 0)
+    if (check_install_paths(in) < 0)
         tell(t, stdout,
              "%d of %d differ in \"%s\". %s So the installer cannot mend it there: move the Arduino folder to a "
              "shorter path and run the installer again.\n",
@@ -451,14 +462,14 @@ static void tell_restore_step(const struct restore_step *step, void *data)
     tell(o->t, stdout, "%s\n", line);
 }
 
-static run_end restore_in(struct root *root, bool preview, const struct teller *t)
+static run_end restore_in(const struct install_inputs *in, bool preview, const struct teller *t)
 {
-    const char *folder = root_path(root);
-    if (!preview && !locked(root, t))
+    const char *folder = root_path(in->root);
+    if (!preview && !locked(in->root, t))
         return RUN_BUSY;
     struct restore_output o = {t, preview, 0};
     struct restore_summary s;
-    int restored = restore_folder(root, preview, tell_restore_step, &o, &s);
+    int restored = restore_folder(in, preview, tell_restore_step, &o, &s);
     if (t->output == OUTPUT_PROGRESS)
         print_text(stdout, "\n");
     if (restored < 0) {
@@ -494,50 +505,60 @@ static run_end restore_in(struct root *root, bool preview, const struct teller *
 
 /* ---- Public operations ---- */
 
-int unattended_verify(const char *folder, struct run_log *log)
+// The run's inputs: the libraries given, no folder yet.
+static struct install_inputs inputs_with(const struct library_selection *libraries)
+{
+    struct install_inputs in = {};
+    in.libraries = *libraries;
+    return in;
+}
+
+int unattended_verify(const char *folder, const struct library_selection *libraries, struct run_log *log)
 {
     struct teller t = {OUTPUT_LINES, log};
-    struct root *root;
-    if (open_recognised(folder, ROOT_TO_LOOK, &root, &t) < 0)
+    struct install_inputs in = inputs_with(libraries);
+    if (open_recognised(&in, folder, ROOT_TO_LOOK, &t) < 0)
         return -1;
-    int status = verify_in(root, &t);
-    root_close(root);
+    int status = verify_in(&in, &t);
+    close_install_folder(&in);
     fflush(stdout);
     return status;
 }
 
-run_end unattended_install(const char *folder, driver_mode driver, unattended_output output, struct run_log *log)
+run_end unattended_install(const char *folder, const struct library_selection *libraries, driver_mode driver,
+                           unattended_output output, struct run_log *log)
 {
     struct teller t = {output, log};
     // The folder recognised is the folder installed into: opened once, for both.
-    struct root *root;
-    if (open_recognised(folder, ROOT_TO_WRITE, &root, &t) < 0)
+    struct install_inputs in = inputs_with(libraries);
+    if (open_recognised(&in, folder, ROOT_TO_WRITE, &t) < 0)
         return RUN_FAILED;
-    run_end end = install_in(root, driver, &t);
-    root_close(root);
+    run_end end = install_in(&in, driver, &t);
+    close_install_folder(&in);
     fflush(stdout);
     return end;
 }
 
-int unattended_list(const char *folder, struct run_log *log)
+int unattended_list(const char *folder, const struct library_selection *libraries, struct run_log *log)
 {
     struct teller t = {OUTPUT_LINES, log};
-    struct root *root;
-    if (open_recognised(folder, ROOT_TO_LOOK, &root, &t) < 0)
+    struct install_inputs in = inputs_with(libraries);
+    if (open_recognised(&in, folder, ROOT_TO_LOOK, &t) < 0)
         return -1;
-    int status = list_in(root, &t);
-    root_close(root);
+    int status = list_in(&in, &t);
+    close_install_folder(&in);
     return status;
 }
 
-run_end unattended_restore(const char *folder, bool preview, unattended_output output, struct run_log *log)
+run_end unattended_restore(const char *folder, const struct library_selection *libraries, bool preview,
+                           unattended_output output, struct run_log *log)
 {
     struct teller t = {output, log};
-    struct root *root;
-    if (open_recognised(folder, preview ? ROOT_TO_LOOK : ROOT_TO_WRITE, &root, &t) < 0)
+    struct install_inputs in = inputs_with(libraries);
+    if (open_recognised(&in, folder, preview ? ROOT_TO_LOOK : ROOT_TO_WRITE, &t) < 0)
         return RUN_FAILED;
-    run_end end = restore_in(root, preview, &t);
-    root_close(root);
+    run_end end = restore_in(&in, preview, &t);
+    close_install_folder(&in);
     fflush(stdout);
     return end;
 }

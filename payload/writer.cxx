@@ -3,21 +3,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "base/message.h"
+#include "base/path_join.h"
+#include "base/unicode.h"
+#include "files/root.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
-#include "payload/root.h"
-#include "payload/unicode.h"
 
 /* ---- Local operations ---- */
-
-// Joins up to three texts into out; false when the whole has more than
-// MAX_PATH_CHARS characters, so that nothing is ever written to a shortened path.
-static bool join_path(char (&out)[MAX_PATH_BYTES + 1], const char *a, const char *b, const char *c,
-                      size_t c_len)
-{
-    int n = snprintf(out, sizeof out, "%s%s%.*s", a, b, (int)c_len, c);
-    return n >= 0 && (size_t)n < sizeof out && path_chars(out) <= MAX_PATH_CHARS;
-}
 
 // True when a component of text is "..": such a path begins with the root's
 // text but leads out of it, and nothing may be made or written there.
@@ -45,11 +37,8 @@ static int write_entry(struct root *r, const char *subdir, const char *relpath, 
     // Every folder on the way is a prefix of the file's path, so once that
     // fits, they all do; nothing is made for a path that does not.
     char path[MAX_PATH_BYTES + 1];
-    if (!join_path(path, root, subdir, relpath, strlen(relpath))) {
-        set_failure_message("Unable to write file \"%s%s\": the path is longer than %d characters.", subdir,
-                            relpath, MAX_PATH_CHARS);
+    if (!join_path(path, sizeof path, "Unable to write file", root, subdir, relpath))
         return -1;
-    }
     size_t root_length = strlen(root);
     if (has_parent_step(path + root_length)) {
         set_failure_message("Unable to write file \"%s%s\": the path leaves \"%s\".", subdir, relpath, root);
@@ -57,12 +46,12 @@ static int write_entry(struct root *r, const char *subdir, const char *relpath, 
     }
     // The folders of subdir and relpath, from the outside in.
     const char *slash = strrchr(relpath, '/');
-    join_path(path, root, subdir, relpath, slash ? (size_t)(slash - relpath) + 1 : 0);
+    snprintf(path, sizeof path, "%s%s%.*s", root, subdir, slash ? (int)(slash - relpath) + 1 : 0, relpath);
     if (make_dirs_within(path, r) < 0)
         return -1;
 
     char name[MAX_PATH_BYTES + 1];
-    join_path(name, subdir, relpath, "", 0);
+    snprintf(name, sizeof name, "%s%s", subdir, relpath);
     struct write_outcome outcome;
     int written = root_write_file(r, name, payload_data[index], payload_sizes[index],
                                   flags | WRITE_IN_PLACE_WHEN_REFUSED, NULL, &outcome);

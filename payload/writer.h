@@ -3,7 +3,7 @@
 #ifndef ZW_PAYLOAD_WRITER_H
 #define ZW_PAYLOAD_WRITER_H
 
-#include "payload/limits.h"
+#include "base/limits.h"
 
 struct root;
 

@@ -2,7 +2,7 @@
 # Benchmarks the installer's work against baselines measured in the same run:
 #   scripts/bench.sh [--quick] [--repeats N] [--bin FOLDER --app PROGRAM] [--subject FOLDER]
 #                    [--before FOLDER]
-# Without --bin it builds a Release build in build-bench/ first; --subject
+# Without --bin it builds the preset "bench" (Release, build-bench/) first; --subject
 # takes the measured programs (bench_install, bench_recognise,
 # bench_window_install) from another build, the baselines staying ours;
 # --before adds another build's bench_install and bench_recognise (an
@@ -33,7 +33,7 @@
 #   - start-up until the window is mapped against a bare window of its size,
 #     alone, with the wizard's fonts measured and with its pictures decoded;
 #   - the install through the window under Wine, from the click on Install to
-#     the final page, against the same of the Linux build (bench/
+#     the final page, against the same of the Linux build (bench/tools/
 #     window_install.sh; BENCH_WINDOWS_PROGRAM names the 32-bit zorvikware.exe,
 #     build-windows-program/ by default; skipped with a message without Wine
 #     or that program), and its unattended install of the real-sized sample
@@ -65,8 +65,9 @@ done
 if [ -z "$bin" ]; then
     sh "$top/scripts/deps.sh" test
     . "$top/scripts/generator.sh"
+    # The preset "bench": a Release build, in build-bench/ unless BENCH_BUILD_DIR says otherwise.
     build=${BENCH_BUILD_DIR:-$top/build-bench}
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZW_BUILD_TESTS=OFF >/dev/null
+    cmake -S "$top" --preset bench -B "$build" >/dev/null
     cmake --build "$build" --parallel "$(nproc)" >/dev/null
     bin=$build/bench
     app=$build/zorvikware
@@ -176,6 +177,6 @@ for build in "$subject" $before; do
 done
 
 status=0
-sh "$top/bench/window_install.sh" "$repeats" "$warmup" "$bin/zorvikware_bench" \
+sh "$top/bench/tools/window_install.sh" "$repeats" "$warmup" "$bin/zorvikware_bench" \
     "${BENCH_WINDOWS_PROGRAM:-$top/build-windows-program/zorvikware.exe}" "$bin/window_clock" "$top" || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"

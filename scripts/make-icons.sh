@@ -1,6 +1,6 @@
 #!/bin/sh
 # Draws the program icon (a small board: green circuit board, USB socket,
-# chip with a "Z", header pins and a LED) and writes shell/icons/:
+# chip with a "Z", header pins and a LED) and writes program/icons/:
 # zorvikware-256.png and zorvikware-48.png (32 bits per pixel with alpha),
 # zorvikware-32.png and zorvikware-16.png (8 bits per pixel, palette), and
 # zorvikware.ico holding the four. Needs ImageMagick and icoutils. Run it
@@ -8,7 +8,7 @@
 # the files change even where their pixels do not).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-out=$top/shell/icons
+out=$top/program/icons
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -39,7 +39,7 @@ done
 $CC $flags -o "$out/zorvik_gateway.exe" "$tools/zorvik_gateway.c" -lws2_32
 # The C++ runtime of the posix thread model brings winpthreads, which calls
 # GetTickCount64 (Vista on); the installer's own XP fallback stands in for it.
-$CC -O2 -Wall -I"$repo" -c -o "$stage/xp_runtime.o" "$repo/shell/xp_runtime.c"
+$CC -O2 -Wall -I"$repo" -c -o "$stage/xp_runtime.o" "$repo/program/xp_runtime.c"
 $CXX -std=c++17 $flags -o "$out/zorvik.exe" "$tools/zorvik.cpp" "$stage/xp_runtime.o"
 
 # --- pictures ------------------------------------------------------------

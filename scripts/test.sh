@@ -2,6 +2,8 @@
 # Builds everything and runs every test, then builds the suite once more with
 # the address and undefined-behaviour sanitizers and runs it there too: the
 # presets "default" (build/) and "asan" (build-asan/) of CMakePresets.json.
+# The default preset's tests build the Windows programs first, as tests of
+# their own that the Windows tests require (tests/windows/linux_side.cmake).
 # Without a display the tests run on a private Xvfb server, since the window
 # tests need one. Arguments go to both ctest runs.
 set -e
@@ -20,21 +22,6 @@ run_ctest() {
 
 cmake --preset default >/dev/null
 cmake --build --preset default --parallel "$(nproc)"
-
-# ---- The Windows build, a step of its own: the windows_* tests of the
-# ctest run below take its programs. The 32-bit program (the shipped one) and
-# its test programs go into build-windows-program/, the 64-bit program, which
-# must build too, into build-windows-program-x86_64/. A missing tool or prefix
-# (status 77) leaves them out, and their tests say so.
-windows_step() {
-    status=0
-    sh "$@" || status=$?
-    [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
-}
-windows_step "$top/scripts/windows-test.sh" --build-only
-windows_step "$top/scripts/windows-build.sh" --arch x86_64
-# ---- end of the Windows build
-
 run_ctest --preset default "$@"
 
 # The Windows build under Wine is the same with or without the sanitizers, so

@@ -21,8 +21,9 @@
 # which is unpacked into BUILD/deps/ first. Without PREFIX (or with an empty
 # one): ../shared/windows-deps/ beside the project, when it is there. BUILD
 # defaults to build-windows-program/ (build-windows-program-x86_64/ for
-# x86_64); the program lands in BUILD/zorvikware.exe. --tests builds the
-# Windows test programs too.
+# x86_64), the folders of the presets windows-i686 and windows-x86_64 of
+# CMakePresets.json, which configure it; the program lands in
+# BUILD/zorvikware.exe. --tests builds the Windows test programs too.
 # Exits with 77 after saying what is missing (tool, prefix or library), so
 # that a step built on this script can report a skip rather than a failure.
 set -e
@@ -139,12 +140,16 @@ case $fltk_version in
     *) missing "FLTK $fltk_version in $prefix; the program needs FLTK 1.3 (1.3.4 or later)" ;;
 esac
 
-cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" -DZW_MINGW_ARCH=$arch \
-    -DZW_MINGW_PREFIX="$prefix" -DZW_LOGIC_ONLY=OFF -DZW_BUILD_TESTS=$tests -DCMAKE_BUILD_TYPE=Release >"$build/configure.log" 2>&1 || {
+# The preset of the architecture, in the folder given, with the prefix found
+# above; it always makes the test programs known, which --tests builds.
+cmake -S "$top" --preset "windows-$arch" -B "$build" -DZW_MINGW_PREFIX="$prefix" >"$build/configure.log" 2>&1 || {
     cat "$build/configure.log" >&2
     echo "windows-build: configuring failed" >&2
     exit 1
 }
+if [ "$tests" = ON ] && grep -q "No GoogleTest for the Windows build" "$build/configure.log"; then
+    missing "GoogleTest's sources are missing (Debian: googletest), which the Windows test programs need"
+fi
 exe=$build/zorvikware.exe
 # Signing changes the linked file in place; an unsigned build after a signed
 # one links it anew.
@@ -152,14 +157,18 @@ signed_mark=$build/zorvikware.exe.signed
 if [ -z "$sign_cert" ] && [ -f "$signed_mark" ]; then
     rm -f "$exe" "$signed_mark"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+if [ "$tests" = ON ]; then
+    cmake --build "$build" --parallel "$(nproc)"
+else
+    cmake --build "$build" --parallel "$(nproc)" --target zorvikware
+fi
 if [ -z "$sign_cert" ]; then
     echo "windows-build: built $exe ($arch, FLTK $fltk_version from $prefix)"
     exit 0
 fi
 
 # The description that the elevation prompt shows is the program's own.
-description=$(sed -n 's/^ *VALUE "FileDescription", "\(.*\)"$/\1/p' "$top/shell/zorvikware.rc")
+description=$(sed -n 's/^ *VALUE "FileDescription", "\(.*\)"$/\1/p' "$top/program/zorvikware.rc")
 set -- -h sha256 -certs "$sign_cert" -key "$sign_key" -n "$description"
 [ -z "$sign_password_file" ] || set -- "$@" -readpass "$sign_password_file"
 [ -z "$sign_timestamp" ] || set -- "$@" -ts "$sign_timestamp"

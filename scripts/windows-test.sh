@@ -7,7 +7,8 @@
 # With a prefix of Windows builds of FLTK, libzip and libpng (ZW_MINGW_PREFIX,
 # else ../shared/windows-deps/ beside the project) it builds everything,
 # zorvikware.exe included, through windows-build.sh --tests. Without one it
-# builds the logic that needs none of them (-DZW_LOGIC_ONLY=ON) and says so.
+# builds the logic that needs none of them (the preset windows-i686-logic)
+# and says so.
 # Exits with 77, the skip status, when MinGW-w64, its zlib or Wine is missing
 # (Debian: g++-mingw-w64-i686-posix libz-mingw-w64-dev wine32:i386 wine); the
 # icon check also needs icoutils and fails without it.
@@ -40,8 +41,8 @@ if [ "$phase" != run ]; then
         [ -f /usr/i686-w64-mingw32/lib/libz.a ] || skip "zlib for MinGW-w64 (libz-mingw-w64-dev)"
         # No program from an earlier full build may stand in for a new one.
         rm -f "$build/zorvikware.exe"
-        cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" -DZW_MINGW_ARCH=i686 \
-            -DZW_LOGIC_ONLY=ON -DZW_MINGW_PREFIX= -DZW_BUILD_TESTS=ON >/dev/null
+        . "$top/scripts/generator.sh"
+        cmake -S "$top" --preset windows-i686-logic -B "$build" >/dev/null
         cmake --build "$build" --parallel "$(nproc)"
     fi
 fi

@@ -14,14 +14,17 @@
 #include <FL/Fl_File_Browser.H>
 #include <FL/Fl_Group.H>
 
-#include "arduino/folder_page.h"
+#include "ui/folder_page.h"
 #include "arduino/recognise.h"
-#include "driver/user_folders.h"
+#include "files/user_folders.h"
 #include "home_folder.h"
-#include "shell/pages.h"
-#include "shell/wizard.h"
+#include "ui/pages.h"
+#include "ui/wizard.h"
 
 namespace {
+
+// The wizard whose pages the test builds, alone, without the rest of the window.
+struct wizard *w = new wizard();
 
 struct FolderPage : ::testing::Test {
     home_folder home;
@@ -33,14 +36,14 @@ struct FolderPage : ::testing::Test {
     void build()
     {
         Fl_Group::current(nullptr);
-        build_folder_page();
+        build_folder_page(w);
     }
 
     std::vector<std::string> lines()
     {
         std::vector<std::string> out;
-        for (int i = 1; i <= folder_browser->size(); i++)
-            out.push_back(folder_browser->text(i));
+        for (int i = 1; i <= w->folder.browser->size(); i++)
+            out.push_back(w->folder.browser->text(i));
         return out;
     }
 
@@ -48,9 +51,9 @@ struct FolderPage : ::testing::Test {
     std::vector<std::string> items()
     {
         std::vector<std::string> out;
-        for (int i = 0; i < path_choice->size() - 1; i++) {
-            const char *path = (const char *)path_choice->menu()[i].user_data();
-            out.push_back(path && path[0] ? path : path_choice->menu()[i].label());
+        for (int i = 0; i < w->folder.path_choice->size() - 1; i++) {
+            const char *path = (const char *)w->folder.path_choice->menu()[i].user_data();
+            out.push_back(path && path[0] ? path : w->folder.path_choice->menu()[i].label());
         }
         return out;
     }
@@ -58,28 +61,28 @@ struct FolderPage : ::testing::Test {
     std::vector<std::string> labels()
     {
         std::vector<std::string> out;
-        for (int i = 0; i < path_choice->size() - 1; i++)
-            out.push_back(path_choice->menu()[i].label());
+        for (int i = 0; i < w->folder.path_choice->size() - 1; i++)
+            out.push_back(w->folder.path_choice->menu()[i].label());
         return out;
     }
 
     void click(const std::string &text, bool twice)
     {
         int line = 0;
-        for (int i = 1; i <= folder_browser->size() && !line; i++)
-            if (text == folder_browser->text(i))
+        for (int i = 1; i <= w->folder.browser->size() && !line; i++)
+            if (text == w->folder.browser->text(i))
                 line = i;
         ASSERT_GT(line, 0) << "no line " << text;
-        folder_browser->value(line);
+        w->folder.browser->value(line);
         Fl::event_clicks(twice ? 1 : 0);
-        folder_browser->do_callback();
+        w->folder.browser->do_callback();
     }
 
     void choose(const std::string &item)
     {
-        for (int i = 0; i < path_choice->size() - 1; i++) {
+        for (int i = 0; i < w->folder.path_choice->size() - 1; i++) {
             if (item == items()[i]) {
-                path_choice->picked(&path_choice->menu()[i]);
+                w->folder.path_choice->picked(&w->folder.path_choice->menu()[i]);
                 return;
             }
         }
@@ -104,22 +107,22 @@ TEST_F(FolderPage, StartsAtTheDocumentsFolderWithNextOff)
 {
     make_tree(docs + "Projects");
     build();
-    EXPECT_EQ(browsed_folder, docs);
-    EXPECT_EQ(arduino_folder, docs);
+    EXPECT_EQ(w->folder.browsed_folder, docs);
+    EXPECT_EQ(w->folder.arduino_folder, docs);
     EXPECT_EQ(items(), chain(docs));
     EXPECT_EQ(labels(), chain(docs)) << "a label without \"&\" shows the path as it is";
-    EXPECT_EQ(path_choice->value(), 0);
+    EXPECT_EQ(w->folder.path_choice->value(), 0);
     EXPECT_EQ(lines(), (std::vector<std::string>{"../", "Projects/"}));
-    EXPECT_FALSE(folder_next_button->active());
-    EXPECT_STREQ(version_tag(), "");
+    EXPECT_FALSE(w->folder.next->active());
+    EXPECT_STREQ(w->inputs.release.tag, "");
 }
 
 TEST_F(FolderPage, NextIsOnAtStartUpWhenTheDocumentsFolderIsRecognised)
 {
     write_file(docs + "a.txt", "");
     build();
-    EXPECT_TRUE(folder_next_button->active());
-    EXPECT_STREQ(version_tag(), "aaa");
+    EXPECT_TRUE(w->folder.next->active());
+    EXPECT_STREQ(w->inputs.release.tag, "aaa");
 }
 
 TEST_F(FolderPage, SingleClickSelectsAndDoubleClickOpens)
@@ -131,23 +134,23 @@ TEST_F(FolderPage, SingleClickSelectsAndDoubleClickOpens)
     std::vector<std::string> before = lines();
 
     click("arduino-0022/", false);
-    EXPECT_EQ(arduino_folder, docs + "arduino-0022/");
-    EXPECT_EQ(browsed_folder, docs) << "a single click does not move";
+    EXPECT_EQ(w->folder.arduino_folder, docs + "arduino-0022/");
+    EXPECT_EQ(w->folder.browsed_folder, docs) << "a single click does not move";
     EXPECT_EQ(lines(), before);
-    EXPECT_TRUE(folder_next_button->active());
+    EXPECT_TRUE(w->folder.next->active());
 
     click("other/", false);
-    EXPECT_EQ(arduino_folder, docs + "other/");
-    EXPECT_FALSE(folder_next_button->active());
+    EXPECT_EQ(w->folder.arduino_folder, docs + "other/");
+    EXPECT_FALSE(w->folder.next->active());
 
     click("arduino-0022/", true);
     EXPECT_EQ(Fl::event_clicks(), -1) << "a further quick click counts as a single one";
-    EXPECT_EQ(browsed_folder, docs + "arduino-0022/");
-    EXPECT_EQ(arduino_folder, docs + "arduino-0022/");
+    EXPECT_EQ(w->folder.browsed_folder, docs + "arduino-0022/");
+    EXPECT_EQ(w->folder.arduino_folder, docs + "arduino-0022/");
     EXPECT_EQ(lines(), (std::vector<std::string>{"../", "sketches/"}));
     EXPECT_EQ(items(), chain(docs + "arduino-0022/"));
-    EXPECT_EQ(path_choice->value(), 0);
-    EXPECT_TRUE(folder_next_button->active());
+    EXPECT_EQ(w->folder.path_choice->value(), 0);
+    EXPECT_TRUE(w->folder.next->active());
 }
 
 TEST_F(FolderPage, TheParentEntry)
@@ -157,21 +160,21 @@ TEST_F(FolderPage, TheParentEntry)
     build();
     click("x/", true);
     click("y/", true);
-    ASSERT_EQ(browsed_folder, docs + "x/y/");
+    ASSERT_EQ(w->folder.browsed_folder, docs + "x/y/");
     std::vector<std::string> before = lines();
 
     click("../", false);
-    EXPECT_EQ(arduino_folder, docs + "x/");
-    EXPECT_EQ(browsed_folder, docs + "x/y/");
+    EXPECT_EQ(w->folder.arduino_folder, docs + "x/");
+    EXPECT_EQ(w->folder.browsed_folder, docs + "x/y/");
     EXPECT_EQ(lines(), before);
-    EXPECT_FALSE(folder_next_button->active());
+    EXPECT_FALSE(w->folder.next->active());
 
     click("../", true);
-    EXPECT_EQ(browsed_folder, docs + "x/");
+    EXPECT_EQ(w->folder.browsed_folder, docs + "x/");
     EXPECT_EQ(lines(), (std::vector<std::string>{"../", "y/"}));
     click("../", false);
-    EXPECT_EQ(arduino_folder, docs);
-    EXPECT_TRUE(folder_next_button->active()) << "the documents folder holds a.txt";
+    EXPECT_EQ(w->folder.arduino_folder, docs);
+    EXPECT_TRUE(w->folder.next->active()) << "the documents folder holds a.txt";
 }
 
 TEST_F(FolderPage, HiddenFoldersAreNotShownAndTheOrderIgnoresCase)
@@ -192,11 +195,11 @@ TEST_F(FolderPage, PathChoiceItemsForANestedFolder)
     std::string deep = docs + "Program Files/arduino-0022/";
     EXPECT_EQ(items(), chain(deep));
     choose(docs);
-    EXPECT_EQ(browsed_folder, docs);
-    EXPECT_EQ(arduino_folder, docs);
+    EXPECT_EQ(w->folder.browsed_folder, docs);
+    EXPECT_EQ(w->folder.arduino_folder, docs);
     EXPECT_EQ(lines(), (std::vector<std::string>{"../", "Program Files/"}));
     EXPECT_EQ(items(), chain(deep)) << "the choice keeps its items";
-    EXPECT_EQ(std::string(path_choice->text()), docs) << "and the chosen one stays selected";
+    EXPECT_EQ(std::string(w->folder.path_choice->text()), docs) << "and the chosen one stays selected";
 }
 
 TEST_F(FolderPage, ChoosingTheSelectedItemAgainTakesThatFolder)
@@ -205,12 +208,12 @@ TEST_F(FolderPage, ChoosingTheSelectedItemAgainTakesThatFolder)
     write_file(docs + "arduino-0022/a.txt", "");
     build();
     click("arduino-0022/", false);
-    EXPECT_EQ(arduino_folder, docs + "arduino-0022/");
-    EXPECT_TRUE(folder_next_button->active());
+    EXPECT_EQ(w->folder.arduino_folder, docs + "arduino-0022/");
+    EXPECT_TRUE(w->folder.next->active());
     // The first item, the browsed folder, is still the selected one.
     choose(docs);
-    EXPECT_EQ(arduino_folder, docs);
-    EXPECT_FALSE(folder_next_button->active());
+    EXPECT_EQ(w->folder.arduino_folder, docs);
+    EXPECT_FALSE(w->folder.next->active());
 }
 
 TEST_F(FolderPage, AFolderNameWithAmpersandAndUnderscore)
@@ -227,9 +230,9 @@ TEST_F(FolderPage, AFolderNameWithAmpersandAndUnderscore)
     EXPECT_EQ(labels()[1], docs + "R&&D_lab/arduino-1.0-rc1/");
     EXPECT_EQ(labels()[2], docs + "R&&D_lab/");
     choose(folder);
-    EXPECT_EQ(browsed_folder, folder);
+    EXPECT_EQ(w->folder.browsed_folder, folder);
     EXPECT_EQ(lines(), (std::vector<std::string>{"../", "deeper/"}));
-    EXPECT_TRUE(folder_next_button->active());
+    EXPECT_TRUE(w->folder.next->active());
 }
 
 TEST_F(FolderPage, AllDrivesListsTheMountedFileSystems)
@@ -241,14 +244,14 @@ TEST_F(FolderPage, AllDrivesListsTheMountedFileSystems)
     write_file(home.dir / "a.txt", "");
     build();
     choose("[All Drives]");
-    EXPECT_STREQ(browsed_folder, "");
-    EXPECT_STREQ(arduino_folder, "");
+    EXPECT_STREQ(w->folder.browsed_folder, "");
+    EXPECT_STREQ(w->folder.arduino_folder, "");
     EXPECT_EQ(lines(), (std::vector<std::string>{"/", home.dir.path()}));
     click(home.dir.path(), false);
-    EXPECT_EQ(arduino_folder, home.dir.path());
-    EXPECT_TRUE(folder_next_button->active());
+    EXPECT_EQ(w->folder.arduino_folder, home.dir.path());
+    EXPECT_TRUE(w->folder.next->active());
     click("/", true);
-    EXPECT_STREQ(browsed_folder, "/");
+    EXPECT_STREQ(w->folder.browsed_folder, "/");
     EXPECT_EQ(items(), (std::vector<std::string>{"/", "[All Drives]"}));
     set_mount_table(nullptr);
 }
@@ -258,10 +261,10 @@ TEST_F(FolderPage, AClickWithoutACurrentLineChangesNothing)
     write_file(docs + "a.txt", "");
     make_tree(docs + "sub");
     build();
-    folder_browser->value(0);
-    folder_browser->do_callback();
-    EXPECT_EQ(arduino_folder, docs);
-    EXPECT_TRUE(folder_next_button->active());
+    w->folder.browser->value(0);
+    w->folder.browser->do_callback();
+    EXPECT_EQ(w->folder.arduino_folder, docs);
+    EXPECT_TRUE(w->folder.next->active());
 }
 
 TEST_F(FolderPage, ANameThatDoesNotFitIsNeitherUsedNorOpened)
@@ -286,12 +289,12 @@ TEST_F(FolderPage, ANameThatDoesNotFitIsNeitherUsedNorOpened)
         click(rel.substr(start, slash + 1 - start), true);
         start = slash + 1;
     }
-    ASSERT_EQ(browsed_folder, deep);
+    ASSERT_EQ(w->folder.browsed_folder, deep);
     click("abcdefghijklmnop/", false);
-    EXPECT_EQ(arduino_folder, cut);
-    EXPECT_FALSE(folder_next_button->active());
+    EXPECT_EQ(w->folder.arduino_folder, cut);
+    EXPECT_FALSE(w->folder.next->active());
     click("abcdefghijklmnop/", true);
-    EXPECT_EQ(browsed_folder, deep) << "not opened";
+    EXPECT_EQ(w->folder.browsed_folder, deep) << "not opened";
 }
 
 }  // namespace
@@ -303,12 +306,12 @@ TEST(WelcomePage, TheSupportedReleasesLabelNamesTheCataloguesReleases)
     Fl_Group::current(nullptr);
     // Kept, as the program keeps its pages, with the pictures its boxes show.
     static Fl_Group *page = nullptr;
-    page = build_welcome_page();
+    page = build_welcome_page(w);
     const Fl_Widget *label = nullptr;
     for (int i = 0; i < page->children(); i++) {
-        const Fl_Widget *w = page->child(i);
-        if (w->y() == 212)
-            label = w;
+        const Fl_Widget *child = page->child(i);
+        if (child->y() == 212)
+            label = child;
     }
     ASSERT_NE(label, nullptr);
     EXPECT_STREQ(label->label(), "aaa, bbb, ccc");

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "arduino/folder_page.h"
-#include "driver/user_folders.h"
+#include "arduino/folder_paths.h"
+#include "files/user_folders.h"
 #include "home_folder.h"
 #include "test_support.h"
 

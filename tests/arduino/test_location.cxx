@@ -7,10 +7,13 @@
 #include "arduino/recognise.h"
 #include "opened_root.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {
+
+// The release that the test recognised last.
+arduino_release recognised;
 
 // Recognises the fixture release tag by giving a folder its marker files.
 void recognise_release(const temp_dir &dir, const std::string &tag)
@@ -23,22 +26,22 @@ void recognise_release(const temp_dir &dir, const std::string &tag)
     }
     if (tag == "ccc")
         write_file(dir / "c.txt", "");
-    ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
-    ASSERT_EQ(version_tag(), tag);
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised));
+    ASSERT_EQ(recognised.tag, tag);
 }
 
 std::string lookup(const char *key)
 {
-    const char *value = location_lookup(key);
+    const char *value = location_lookup(&recognised, key);
     return value ? "\"" + std::string(value) + "\"" : "nothing";
 }
 
 TEST(Location, NothingWithoutARecognisedRelease)
 {
     temp_dir dir;
-    ASSERT_FALSE(recognise_arduino_folder(opened_root(dir.c_str())));
-    EXPECT_EQ(location_lookup("LIBRARY_SUBDIR"), nullptr);
-    EXPECT_EQ(location_lookup("EXAMPLES_SUBDIR"), nullptr);
+    ASSERT_FALSE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised));
+    EXPECT_EQ(location_lookup(&recognised, "LIBRARY_SUBDIR"), nullptr);
+    EXPECT_EQ(location_lookup(&recognised, "EXAMPLES_SUBDIR"), nullptr);
 }
 
 TEST(Location, TheKeysOfTheShippedForm)
@@ -93,11 +96,11 @@ TEST(Location, AReleaseWithoutAMapHasNoLocations)
 {
     temp_dir dir;
     recognise_release(dir, "ccc");
-    EXPECT_EQ(location_lookup("LIBRARY_SUBDIR"), nullptr);
+    EXPECT_EQ(location_lookup(&recognised, "LIBRARY_SUBDIR"), nullptr);
     int index = find_payload_entry("data/sketch.pde");
-    EXPECT_EQ(install_under_examples(opened_root(dir.c_str()), "Group/sketch.pde", index), -1);
+    EXPECT_EQ(install_under_examples(&recognised, opened_root(dir.c_str()), "Group/sketch.pde", index), -1);
     EXPECT_NE(std::string(failure_message()).find("EXAMPLES_SUBDIR"), std::string::npos) << failure_message();
-    EXPECT_EQ(install_under_libraries(opened_root(dir.c_str()), "Lib/sketch.pde", index), -1);
+    EXPECT_EQ(install_under_libraries(&recognised, opened_root(dir.c_str()), "Lib/sketch.pde", index), -1);
     EXPECT_FALSE(file_exists(dir / "sketch.pde"));
     EXPECT_FALSE(file_exists(dir / "Group/sketch.pde"));
     EXPECT_FALSE(file_exists(dir / "Lib/sketch.pde"));
@@ -109,9 +112,9 @@ TEST(Location, PlacementWritesBelowTheMappedFolder)
     recognise_release(dir, "aaa");
     int sketch = find_payload_entry("data/sketch.pde");
     int empty = find_payload_entry("data/empty.h");
-    EXPECT_EQ(install_under_examples(opened_root(dir.c_str()), "Zorvik/Blink/sketch.pde", sketch), 0) << failure_message();
+    EXPECT_EQ(install_under_examples(&recognised, opened_root(dir.c_str()), "Zorvik/Blink/sketch.pde", sketch), 0) << failure_message();
     EXPECT_EQ(read_file(dir / "examples/Zorvik/Blink/sketch.pde"), "void setup() {}\nvoid loop() {}\n");
-    EXPECT_EQ(install_under_libraries(opened_root(dir.c_str()), "Servo/empty.h", empty), 0) << failure_message();
+    EXPECT_EQ(install_under_libraries(&recognised, opened_root(dir.c_str()), "Servo/empty.h", empty), 0) << failure_message();
     EXPECT_TRUE(file_exists(dir / "libraries/Servo/empty.h"));
     EXPECT_EQ(read_file(dir / "libraries/Servo/empty.h"), "");
 }
@@ -122,7 +125,7 @@ TEST(Location, PlacementReportsTheWritersFailure)
     recognise_release(dir, "aaa");
     int sketch = find_payload_entry("data/sketch.pde");
     write_file(dir / "examples", "a file where the folder goes");
-    EXPECT_EQ(install_under_examples(opened_root(dir.c_str()), "Zorvik/sketch.pde", sketch), -1);
+    EXPECT_EQ(install_under_examples(&recognised, opened_root(dir.c_str()), "Zorvik/sketch.pde", sketch), -1);
     EXPECT_EQ(std::string(failure_message()), "Unable to create directory \"" + (dir / "examples/") + "\".");
 }
 

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The release that the test recognised last.
+arduino_release recognised;
+
 std::string pattern_bytes(size_t n)
 {
     std::string s(n, '\0');
@@ -296,25 +299,25 @@ TEST(Rules, BadIndexesFail)
 TEST(Recognise, TheEarliestPassingReleaseWins)
 {
     temp_dir dir;
-    EXPECT_FALSE(recognise_arduino_folder(opened_root(dir.c_str())));
-    EXPECT_STREQ(version_tag(), "");
-    EXPECT_EQ(version_tag_length(), 0);
+    EXPECT_FALSE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised));
+    EXPECT_STREQ(recognised.tag, "");
+    EXPECT_EQ(recognised.length, 0);
 
     write_file(dir / "b.txt", "");
     make_tree(dir / "sub");
-    EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
-    EXPECT_STREQ(version_tag(), "bbb");
-    EXPECT_EQ(version_tag_length(), 3);
+    EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised));
+    EXPECT_STREQ(recognised.tag, "bbb");
+    EXPECT_EQ(recognised.length, 3);
 
     write_file(dir / "c.txt", "");
     write_file(dir / "a.txt", "");
-    EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
-    EXPECT_STREQ(version_tag(), "aaa");
+    EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised));
+    EXPECT_STREQ(recognised.tag, "aaa");
 
     temp_dir other;
-    EXPECT_FALSE(recognise_arduino_folder(opened_root(other.c_str())));
-    EXPECT_STREQ(version_tag(), "") << "a failed recognition clears the tag";
-    EXPECT_EQ(version_tag_length(), 0);
+    EXPECT_FALSE(recognise_arduino_folder(opened_root(other.c_str()), &recognised));
+    EXPECT_STREQ(recognised.tag, "") << "a failed recognition clears the tag";
+    EXPECT_EQ(recognised.length, 0);
 }
 
 TEST(Recognise, SupportedReleasesInCatalogueOrder)

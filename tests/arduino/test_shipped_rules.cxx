@@ -19,6 +19,9 @@
 
 namespace {
 
+// The release that the test recognised last.
+arduino_release recognised;
+
 struct member_numbers {
     const char *tag, *member;
     uint32_t n1, n2;
@@ -188,8 +191,8 @@ TEST_F(ShippedRules, EachReleaseAsItShipsIsRecognisedAsItselfOnly)
         temp_dir dir;
         make_layout(dir.path());
         make_jar(dir.path(), release_members(tag, false));
-        EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()))) << tag;
-        EXPECT_EQ(std::string(version_tag()), tag);
+        EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised)) << tag;
+        EXPECT_EQ(std::string(recognised.tag), tag);
         EXPECT_FALSE(check_release_rules(opened_root(dir.c_str()), rules_of(other_release(tag)))) << tag;
     }
 }
@@ -200,8 +203,8 @@ TEST_F(ShippedRules, EachReleaseWithThePayloadsClassesIsRecognisedAsItselfOnly)
         temp_dir dir;
         make_layout(dir.path());
         make_jar(dir.path(), release_members(tag, true));
-        EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()))) << tag;
-        EXPECT_EQ(std::string(version_tag()), tag);
+        EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised)) << tag;
+        EXPECT_EQ(std::string(recognised.tag), tag);
         EXPECT_FALSE(check_release_rules(opened_root(dir.c_str()), rules_of(other_release(tag)))) << tag;
     }
 }
@@ -230,8 +233,8 @@ TEST_F(ShippedRules, AnyMissingPieceFailsBothReleases)
             make_jar(dir.path(), release_members(tag, false));
             run_command("rm -rf " + shell_quote(dir / piece));
             ASSERT_FALSE(file_exists(dir / piece) || is_directory(dir / piece));
-            EXPECT_FALSE(recognise_arduino_folder(opened_root(dir.c_str()))) << tag << " without " << piece;
-            EXPECT_STREQ(version_tag(), "");
+            EXPECT_FALSE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised)) << tag << " without " << piece;
+            EXPECT_STREQ(recognised.tag, "");
         }
         for (size_t drop = 0; drop < 2; drop++) {
             temp_dir dir;
@@ -239,7 +242,7 @@ TEST_F(ShippedRules, AnyMissingPieceFailsBothReleases)
             auto members = release_members(tag, false);
             members.erase(members.begin() + drop);
             make_jar(dir.path(), members);
-            EXPECT_FALSE(recognise_arduino_folder(opened_root(dir.c_str()))) << tag << " without member " << drop;
+            EXPECT_FALSE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised)) << tag << " without member " << drop;
         }
     }
 }
@@ -249,11 +252,11 @@ TEST_F(ShippedRules, AFolderInPlaceOfAFileOrAFileInPlaceOfAFolderFails)
     temp_dir dir;
     make_layout(dir.path());
     make_jar(dir.path(), release_members("0022", false));
-    ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised));
     run_command("rm -rf " + shell_quote(dir / "arduino.exe") + " " + shell_quote(dir / "reference"));
     make_tree(dir / "arduino.exe");
     write_file(dir / "reference", "a file\n");
-    EXPECT_FALSE(recognise_arduino_folder(opened_root(dir.c_str())));
+    EXPECT_FALSE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised));
 }
 
 TEST_F(ShippedRules, TheSampleFolderOfEachReleaseHoldsThePayloadsClasses)
@@ -266,8 +269,8 @@ TEST_F(ShippedRules, TheSampleFolderOfEachReleaseHoldsThePayloadsClasses)
                                       &status);
         ASSERT_EQ(status, 0) << out;
         std::string folder = dir / "arduino/";
-        EXPECT_TRUE(recognise_arduino_folder(opened_root(folder.c_str()))) << tag;
-        EXPECT_EQ(std::string(version_tag()), tag);
+        EXPECT_TRUE(recognise_arduino_folder(opened_root(folder.c_str()), &recognised)) << tag;
+        EXPECT_EQ(std::string(recognised.tag), tag);
         EXPECT_FALSE(check_release_rules(opened_root(folder.c_str()), rules_of(other_release(tag)))) << tag;
         // The members are the payload's own replacement classes, byte for byte.
         for (const auto &n : numbers) {
@@ -331,13 +334,13 @@ TEST_F(ShippedRules, TheLocationMapsOfBothReleases)
         temp_dir dir;
         make_layout(dir.path());
         make_jar(dir.path(), release_members(tag, false));
-        ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
-        ASSERT_EQ(std::string(version_tag()), tag);
+        ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised));
+        ASSERT_EQ(std::string(recognised.tag), tag);
         for (const auto &r : rows) {
-            const char *value = location_lookup(r.key);
+            const char *value = location_lookup(&recognised, r.key);
             EXPECT_STREQ(value ? value : "(nothing)", r.value) << tag << " " << r.key;
         }
-        EXPECT_EQ(location_lookup("TOOL"), nullptr);
+        EXPECT_EQ(location_lookup(&recognised, "TOOL"), nullptr);
     }
 }
 

@@ -8,13 +8,20 @@
 #include "opened_root.h"
 #include "test_support.h"
 
+namespace {
+
+// The release that the test recognised last.
+arduino_release recognised;
+
+}  // namespace
+
 TEST(Tags, ATagIsCutTo63Characters)
 {
     temp_dir dir;
     write_file(dir / "t1.txt", "");
-    ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
-    EXPECT_EQ(std::string(version_tag()), "1" + std::string(62, 'a'));
-    EXPECT_EQ(version_tag_length(), 63);
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()), &recognised));
+    EXPECT_EQ(std::string(recognised.tag), "1" + std::string(62, 'a'));
+    EXPECT_EQ(recognised.length, 63);
 }
 
 TEST(Tags, SupportedReleasesStopAt255AndAfter252)

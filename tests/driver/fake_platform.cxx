@@ -128,11 +128,13 @@ std::string multi(std::initializer_list<const char *> ids)
     return list;
 }
 
+driver_state driver;
+
 void clear_driver_infs()
 {
-    for (int i = 0; i < driver_infs.count; i++)
-        free(driver_infs.entry[i].path);
-    driver_infs.count = 0;
+    for (int i = 0; i < driver.infs.count; i++)
+        free(driver.infs.entry[i].path);
+    driver.infs.count = 0;
 }
 
 void use_fake_platform(const std::string &store, const std::string &temp)

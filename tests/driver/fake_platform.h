@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "driver/driver_steps.h"
 #include "driver/platform.h"
 
 #include <initializer_list>
@@ -46,13 +47,17 @@ struct fake_system {
 
 extern fake_system fake;
 
+// The driver state of the test that runs, as the driver page and the
+// unattended install each keep one: its INF copies and what the check found.
+extern driver_state driver;
+
 // A multi-string list: each ID terminated, then one more terminator.
 std::string multi(std::initializer_list<const char *> ids);
 // Puts the fake in place: system INFs come from store, the temporary folder
 // is temp. Clears the fake's record and the driver INF list.
 void use_fake_platform(const std::string &store, const std::string &temp);
 void use_native_platform();
-// Empties the driver INF list, as at the start of a run.
+// Empties the driver INF list of the test's state, as at the start of a run.
 void clear_driver_infs();
 
 #endif

@@ -15,15 +15,18 @@
 #include <FL/Fl_Window.H>
 #include <FL/Fl_Wizard.H>
 
-#include "driver/driver_page.h"
+#include "ui/driver_page.h"
 #include "driver/driver_steps.h"
 #include "driver/inf.h"
 #include "driver/platform.h"
 #include "fake_platform.h"
-#include "shell/wizard.h"
+#include "ui/wizard.h"
 #include "test_support.h"
 
 namespace {
+
+// The window of the test, built afresh in each child.
+struct wizard *w;
 
 const Fl_Align top_left = FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
 const Fl_Align centred = FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
@@ -44,41 +47,41 @@ bool counted_inf_file_list(char *out, size_t size, size_t *required)
     return native_driver_platform.inf_file_list(out, size, required);
 }
 
-Fl_Group *driver_page() { return status_box->parent(); }
+Fl_Group *driver_page_group() { return w->driver.status->parent(); }
 
 // Lets the event loop run until the pending driver check has run.
 void run_driver_check()
 {
-    EXPECT_TRUE(Fl::has_timeout(driver_check, nullptr));
-    while (Fl::has_timeout(driver_check, nullptr))
+    EXPECT_TRUE(Fl::has_timeout(driver_check, w));
+    while (Fl::has_timeout(driver_check, w))
         Fl::wait(0.1);
 }
 
 void expect_install_state()
 {
-    EXPECT_EQ(driver_page(), wizard->value());
-    EXPECT_STREQ(install_text, status_box->label());
-    EXPECT_EQ(top_left, status_box->align());
-    EXPECT_TRUE(driver_back_button->active());
-    EXPECT_TRUE(driver_cancel_button->active());
-    EXPECT_TRUE(driver_next_button->active());
-    EXPECT_EQ((Fl_Callback *)on_install_driver, driver_next_button->callback());
-    EXPECT_EQ(driver_next_button, Fl::focus());
-    EXPECT_TRUE(skip_driver_button->visible());
-    EXPECT_TRUE(skip_driver_button->active());
-    EXPECT_FALSE(update_driver_button->visible());
+    EXPECT_EQ(driver_page_group(), w->pages->value());
+    EXPECT_STREQ(install_text, w->driver.status->label());
+    EXPECT_EQ(top_left, w->driver.status->align());
+    EXPECT_TRUE(w->driver.back->active());
+    EXPECT_TRUE(w->driver.cancel->active());
+    EXPECT_TRUE(w->driver.next->active());
+    EXPECT_EQ((Fl_Callback *)on_install_driver, w->driver.next->callback());
+    EXPECT_EQ(w->driver.next, Fl::focus());
+    EXPECT_TRUE(w->driver.skip->visible());
+    EXPECT_TRUE(w->driver.skip->active());
+    EXPECT_FALSE(w->driver.update->visible());
 }
 
 void expect_installed_state(bool update_active)
 {
-    EXPECT_EQ(centred, status_box->align());
-    EXPECT_TRUE(driver_back_button->active());
-    EXPECT_TRUE(driver_cancel_button->active());
-    EXPECT_TRUE(driver_next_button->active());
-    EXPECT_EQ((Fl_Callback *)on_next, driver_next_button->callback());
-    EXPECT_FALSE(skip_driver_button->visible());
-    EXPECT_TRUE(update_driver_button->visible());
-    EXPECT_EQ(update_active, (bool)update_driver_button->active());
+    EXPECT_EQ(centred, w->driver.status->align());
+    EXPECT_TRUE(w->driver.back->active());
+    EXPECT_TRUE(w->driver.cancel->active());
+    EXPECT_TRUE(w->driver.next->active());
+    EXPECT_EQ((Fl_Callback *)on_next, w->driver.next->callback());
+    EXPECT_FALSE(w->driver.skip->visible());
+    EXPECT_TRUE(w->driver.update->visible());
+    EXPECT_EQ(update_active, (bool)w->driver.update->active());
 }
 
 // Runs body in a child on a freshly built and shown wizard, with the fake
@@ -89,10 +92,10 @@ void in_wizard(const temp_dir &store, const temp_dir &temp, const std::function<
     int status = run_in_child([&] {
         use_fake_platform(store.path(), temp.path());
         driver_platform.inf_file_list = counted_inf_file_list;
-        build_wizard();
+        w = build_wizard();
         static char name[] = "test_driver_page";
         static char *argv[] = {name, nullptr};
-        show_wizard(1, argv);
+        show_wizard(w, 1, argv);
         Fl::wait(0);
         body();
         return ::testing::Test::HasFailure() ? 1 : 0;
@@ -103,8 +106,8 @@ void in_wizard(const temp_dir &store, const temp_dir &temp, const std::function<
 // Next on the welcome page, then the check it schedules.
 void enter_from_welcome()
 {
-    ASSERT_EQ(welcome_page, wizard->value());
-    on_next(nullptr, nullptr);
+    ASSERT_EQ(w->welcome_page, w->pages->value());
+    on_next(nullptr, w);
     run_driver_check();
 }
 
@@ -119,19 +122,19 @@ protected:
 TEST_F(driver_page_test, checking_until_the_first_check_then_install)
 {
     in_wizard(store, temp, [] {
-        on_next(nullptr, nullptr);
-        EXPECT_EQ(driver_page(), wizard->value());
-        EXPECT_EQ(0, strncmp("Checking if the USB Serial driver is already installed.", status_box->label(), 55));
-        EXPECT_EQ(top_left, status_box->align());
-        EXPECT_FALSE(driver_back_button->active());
-        EXPECT_FALSE(driver_next_button->active());
-        EXPECT_FALSE(driver_cancel_button->active());
-        EXPECT_FALSE(skip_driver_button->visible());
-        EXPECT_FALSE(update_driver_button->visible());
-        EXPECT_EQ(0, driver_scan_done);
+        on_next(nullptr, w);
+        EXPECT_EQ(driver_page_group(), w->pages->value());
+        EXPECT_EQ(0, strncmp("Checking if the USB Serial driver is already installed.", w->driver.status->label(), 55));
+        EXPECT_EQ(top_left, w->driver.status->align());
+        EXPECT_FALSE(w->driver.back->active());
+        EXPECT_FALSE(w->driver.next->active());
+        EXPECT_FALSE(w->driver.cancel->active());
+        EXPECT_FALSE(w->driver.skip->visible());
+        EXPECT_FALSE(w->driver.update->visible());
+        EXPECT_EQ(0, w->driver.state.scanned);
         run_driver_check();
-        EXPECT_EQ(1, driver_scan_done);
-        EXPECT_EQ(0, driver_installed);
+        EXPECT_EQ(1, w->driver.state.scanned);
+        EXPECT_EQ(0, w->driver.state.installed);
         EXPECT_EQ(2, list_calls);  // one scan: the size, then the names
         expect_install_state();
     });
@@ -140,28 +143,28 @@ TEST_F(driver_page_test, checking_until_the_first_check_then_install)
 TEST_F(driver_page_test, install_then_return_shows_installed_without_a_second_scan)
 {
     in_wizard(store, temp, [] {
-        main_window_handle = 0x77;
+        w->native_handle = 0x77;
         enter_from_welcome();
         fake.update_result = true;
         fake.update_needs_restart = true;
-        driver_next_button->do_callback();
-        EXPECT_EQ(folder_page, wizard->value());
-        EXPECT_EQ(1, driver_installed);
+        w->driver.next->do_callback();
+        EXPECT_EQ(w->folder.group, w->pages->value());
+        EXPECT_EQ(1, w->driver.state.installed);
         EXPECT_EQ(1u, fake.copied.size());
         EXPECT_EQ(0x77u, fake.update_parent);
         // The window leaves Windows to ask the user for a restart itself.
         EXPECT_FALSE(fake.updates.empty());
         EXPECT_EQ(0, fake.restart_asked);
-        EXPECT_FALSE(Fl::has_timeout(driver_check, nullptr));  // on_next was not used
+        EXPECT_FALSE(Fl::has_timeout(driver_check, w));  // on_next was not used
 
-        on_back(nullptr, nullptr);
-        EXPECT_EQ(driver_page(), wizard->value());
+        on_back(nullptr, w);
+        EXPECT_EQ(driver_page_group(), w->pages->value());
         run_driver_check();
         EXPECT_EQ(2, list_calls);  // one scan: the size, then the names
-        EXPECT_STREQ("USB Serial driver is installed.", status_box->label());
+        EXPECT_STREQ("USB Serial driver is installed.", w->driver.status->label());
         expect_installed_state(true);
-        driver_next_button->do_callback();
-        EXPECT_EQ(folder_page, wizard->value());
+        w->driver.next->do_callback();
+        EXPECT_EQ(w->folder.group, w->pages->value());
     });
 }
 
@@ -169,25 +172,25 @@ TEST_F(driver_page_test, a_failed_install_stays_and_a_second_next_tries_again)
 {
     in_wizard(store, temp, [] {
         enter_from_welcome();
-        std::string path = driver_infs.entry[0].path;
+        std::string path = w->driver.state.infs.entry[0].path;
         fake.failing_paths = {path};
         fake.error_code = 5;
         fake.error_text = "Access is denied.\r\n";
-        driver_next_button->do_callback();
-        EXPECT_EQ(driver_page(), wizard->value());
+        w->driver.next->do_callback();
+        EXPECT_EQ(driver_page_group(), w->pages->value());
         EXPECT_EQ("Driver Installation Failed.\nAn error occurred while installing an INF file:\n" + path +
                       "\nWindows error: 00000005 = \"Access is denied.\r\n\"",
-                  std::string(status_box->label()));
-        EXPECT_EQ(top_left, status_box->align());
-        EXPECT_TRUE(driver_next_button->active());
-        EXPECT_EQ((Fl_Callback *)on_install_driver, driver_next_button->callback());
-        EXPECT_TRUE(skip_driver_button->visible() && skip_driver_button->active());
-        EXPECT_EQ(0, driver_installed);
+                  std::string(w->driver.status->label()));
+        EXPECT_EQ(top_left, w->driver.status->align());
+        EXPECT_TRUE(w->driver.next->active());
+        EXPECT_EQ((Fl_Callback *)on_install_driver, w->driver.next->callback());
+        EXPECT_TRUE(w->driver.skip->visible() && w->driver.skip->active());
+        EXPECT_EQ(0, w->driver.state.installed);
 
         fake.failing_paths.clear();
-        driver_next_button->do_callback();
-        EXPECT_EQ(folder_page, wizard->value());
-        EXPECT_EQ(1, driver_installed);
+        w->driver.next->do_callback();
+        EXPECT_EQ(w->folder.group, w->pages->value());
+        EXPECT_EQ(1, w->driver.state.installed);
         EXPECT_EQ(2u, fake.copied.size());
     });
 }
@@ -196,14 +199,14 @@ TEST_F(driver_page_test, skip_and_back_show_the_install_again_without_a_second_s
 {
     in_wizard(store, temp, [] {
         enter_from_welcome();
-        fake.failing_paths = {driver_infs.entry[0].path};
-        driver_next_button->do_callback();  // leaves the failure text
-        skip_driver_button->do_callback();
-        EXPECT_EQ(folder_page, wizard->value());
-        EXPECT_EQ(0, driver_installed);
-        EXPECT_EQ(1, driver_scan_done);
-        EXPECT_EQ((Fl_Callback *)on_next, driver_next_button->callback());
-        on_back(nullptr, nullptr);
+        fake.failing_paths = {w->driver.state.infs.entry[0].path};
+        w->driver.next->do_callback();  // leaves the failure text
+        w->driver.skip->do_callback();
+        EXPECT_EQ(w->folder.group, w->pages->value());
+        EXPECT_EQ(0, w->driver.state.installed);
+        EXPECT_EQ(1, w->driver.state.scanned);
+        EXPECT_EQ((Fl_Callback *)on_next, w->driver.next->callback());
+        on_back(nullptr, w);
         run_driver_check();
         EXPECT_EQ(2, list_calls);  // one scan: the size, then the names
         expect_install_state();
@@ -215,8 +218,8 @@ TEST_F(driver_page_test, installed_at_first_and_update_driver)
     write_file(store / "oem3.inf", read_file(FIXTURE_DIR "cdc_acm_class.inf"));
     in_wizard(store, temp, [] {
         enter_from_welcome();
-        EXPECT_EQ(1, driver_installed);
-        EXPECT_STREQ("USB Serial driver is installed.", status_box->label());
+        EXPECT_EQ(1, w->driver.state.installed);
+        EXPECT_STREQ("USB Serial driver is installed.", w->driver.status->label());
         expect_installed_state(true);
         fake.update_result = true;
         fake_device detached;
@@ -224,10 +227,10 @@ TEST_F(driver_page_test, installed_at_first_and_update_driver)
         detached.compatible_ids = multi({"USB\\Class_02&SubClass_02&Prot_01"});
         detached.detached = true;
         fake.devices = {detached};
-        update_driver_button->do_callback();
-        EXPECT_STREQ("USB Serial driver is installed.\n\n2 devices updated", status_box->label());
+        w->driver.update->do_callback();
+        EXPECT_STREQ("USB Serial driver is installed.\n\n2 devices updated", w->driver.status->label());
         expect_installed_state(true);
-        EXPECT_EQ(driver_page(), wizard->value());
+        EXPECT_EQ(driver_page_group(), w->pages->value());
         EXPECT_TRUE(fake.copied.empty());
     });
 }
@@ -242,15 +245,15 @@ TEST_F(driver_page_test, without_administrator_rights_next_is_blocked)
         // The display is open; from here on the child is no administrator.
         ASSERT_EQ(0, seteuid(65534));
         enter_from_welcome();
-        EXPECT_STREQ(administrator_text, status_box->label());
-        EXPECT_EQ(top_left, status_box->align());
-        EXPECT_FALSE(driver_next_button->active());
-        EXPECT_TRUE(driver_back_button->active());
-        EXPECT_TRUE(driver_cancel_button->active());
-        EXPECT_TRUE(skip_driver_button->visible() && skip_driver_button->active());
-        EXPECT_FALSE(update_driver_button->visible());
-        skip_driver_button->do_callback();
-        EXPECT_EQ(folder_page, wizard->value());
+        EXPECT_STREQ(administrator_text, w->driver.status->label());
+        EXPECT_EQ(top_left, w->driver.status->align());
+        EXPECT_FALSE(w->driver.next->active());
+        EXPECT_TRUE(w->driver.back->active());
+        EXPECT_TRUE(w->driver.cancel->active());
+        EXPECT_TRUE(w->driver.skip->visible() && w->driver.skip->active());
+        EXPECT_FALSE(w->driver.update->visible());
+        w->driver.skip->do_callback();
+        EXPECT_EQ(w->folder.group, w->pages->value());
         EXPECT_TRUE(fake.copied.empty());
     });
 }
@@ -265,7 +268,7 @@ TEST_F(driver_page_test, without_administrator_rights_update_driver_stays_inacti
     in_wizard(store, temp, [] {
         ASSERT_EQ(0, seteuid(65534));
         enter_from_welcome();
-        EXPECT_STREQ("USB Serial driver is installed.", status_box->label());
+        EXPECT_STREQ("USB Serial driver is installed.", w->driver.status->label());
         expect_installed_state(false);
     });
 }
@@ -275,14 +278,14 @@ TEST_F(driver_page_test, inf_copies_that_cannot_be_written_are_not_reported_as_i
     in_wizard(store, temp, [] {
         fake.temp_folder = fake.temp_folder + "missing/";
         enter_from_welcome();
-        EXPECT_EQ(0, driver_installed);
+        EXPECT_EQ(0, w->driver.state.installed);
         EXPECT_EQ("Driver Installation Failed.\nThe INF file could not be written to the temporary folder:\n"
                   "Directory \"" + fake.temp_folder + "\" does not exist!",
-                  std::string(status_box->label()));
-        EXPECT_FALSE(driver_next_button->active());
-        EXPECT_TRUE(driver_back_button->active());
-        EXPECT_TRUE(skip_driver_button->visible() && skip_driver_button->active());
-        EXPECT_FALSE(update_driver_button->visible());
+                  std::string(w->driver.status->label()));
+        EXPECT_FALSE(w->driver.next->active());
+        EXPECT_TRUE(w->driver.back->active());
+        EXPECT_TRUE(w->driver.skip->visible() && w->driver.skip->active());
+        EXPECT_FALSE(w->driver.update->visible());
     });
 }
 
@@ -317,24 +320,24 @@ TEST_F(driver_page_test, the_systems_driver_and_the_signed_only_windows)
                 }
                 enter_from_welcome();
                 for (int visit = 0; visit < 2; visit++) {
-                    EXPECT_STREQ(c.text, status_box->label());
-                    EXPECT_EQ(c.align, status_box->align());
-                    EXPECT_EQ(c.next, (bool)driver_next_button->active());
-                    EXPECT_EQ((Fl_Callback *)on_next, driver_next_button->callback());
-                    EXPECT_TRUE(driver_back_button->active());
-                    EXPECT_TRUE(driver_cancel_button->active());
-                    EXPECT_EQ(c.skip, skip_driver_button->visible() && skip_driver_button->active());
-                    EXPECT_FALSE(update_driver_button->visible());
-                    (c.next ? driver_next_button : skip_driver_button)->do_callback();
-                    EXPECT_EQ(folder_page, wizard->value());
+                    EXPECT_STREQ(c.text, w->driver.status->label());
+                    EXPECT_EQ(c.align, w->driver.status->align());
+                    EXPECT_EQ(c.next, (bool)w->driver.next->active());
+                    EXPECT_EQ((Fl_Callback *)on_next, w->driver.next->callback());
+                    EXPECT_TRUE(w->driver.back->active());
+                    EXPECT_TRUE(w->driver.cancel->active());
+                    EXPECT_EQ(c.skip, w->driver.skip->visible() && w->driver.skip->active());
+                    EXPECT_FALSE(w->driver.update->visible());
+                    (c.next ? w->driver.next : w->driver.skip)->do_callback();
+                    EXPECT_EQ(w->folder.group, w->pages->value());
                     // Back again: the same, with no scan.
                     if (visit == 0) {
-                        on_back(nullptr, nullptr);
+                        on_back(nullptr, w);
                         run_driver_check();
                     }
                 }
                 EXPECT_EQ(0, list_calls);
-                EXPECT_EQ(0, driver_infs.count);
+                EXPECT_EQ(0, w->driver.state.infs.count);
                 EXPECT_TRUE(fake.copied.empty());
                 EXPECT_TRUE(fake.updates.empty());
             });
@@ -356,11 +359,11 @@ TEST_F(driver_page_test, only_the_two_ways_into_the_driver_page_schedule_the_che
             {on_back, "folder", true},
         };
         for (const auto &s : steps) {
-            s.step(nullptr, nullptr);
-            EXPECT_EQ(s.schedules, (bool)Fl::has_timeout(driver_check, nullptr)) << s.from;
-            Fl::remove_timeout(driver_check, nullptr);
+            s.step(nullptr, w);
+            EXPECT_EQ(s.schedules, (bool)Fl::has_timeout(driver_check, w)) << s.from;
+            Fl::remove_timeout(driver_check, w);
         }
-        EXPECT_EQ(driver_page(), wizard->value());
-        EXPECT_EQ(0, driver_scan_done);
+        EXPECT_EQ(driver_page_group(), w->pages->value());
+        EXPECT_EQ(0, w->driver.state.scanned);
     });
 }

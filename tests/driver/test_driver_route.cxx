@@ -50,15 +50,15 @@ protected:
     void SetUp() override
     {
         use_fake_platform(store.path(), temp.path());
-        driver_scan_done = 0;
-        driver_installed = 0;
+        driver.scanned = 0;
+        driver.installed = 0;
     }
     void TearDown() override
     {
         clear_driver_infs();
         use_native_platform();
-        driver_scan_done = 0;
-        driver_installed = 0;
+        driver.scanned = 0;
+        driver.installed = 0;
     }
     temp_dir store;
     temp_dir temp;
@@ -80,15 +80,15 @@ TEST_F(driver_check_route, writes_and_scans_only_on_the_inf_route)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         clear_driver_infs();
-        driver_scan_done = 0;
+        driver.scanned = 0;
         fake.release = c.release;
         EXPECT_EQ(driver_route_for(&c.release), system_driver_route());
-        scan_driver();
-        EXPECT_EQ(1, driver_scan_done);
-        EXPECT_EQ(0, driver_installed);
-        EXPECT_EQ(c.copies, driver_infs.count);
+        driver_decision decision = check_driver(&driver);
+        EXPECT_EQ(1, driver.scanned);
+        EXPECT_EQ(0, driver.installed);
+        EXPECT_EQ(c.copies, driver.infs.count);
         EXPECT_EQ(c.copies > 0, file_exists(temp / "cdc_acm_class.inf"));
-        EXPECT_EQ(nullptr, driver_unprepared_text());
+        EXPECT_NE(DRIVER_UNPREPARED, decision);
         EXPECT_TRUE(fake.copied.empty());
     }
 }

@@ -6,17 +6,19 @@
 #include "driver/driver_update.h"
 #include "driver/inf.h"
 #include "fake_platform.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {
+
+// The window whose handle parents the system's dialogs.
+const uintptr_t parent_window = 0x1234;
 
 class driver_update : public ::testing::Test {
 protected:
     void SetUp() override
     {
         use_fake_platform(store.path(), temp.path());
-        driver_parent_window = 0x1234;
     }
     void TearDown() override
     {
@@ -63,7 +65,7 @@ TEST_F(driver_update, attached_devices_count_once_through_the_plug_and_play_upda
 {
     fake.update_result = true;
     fake.devices = {device(multi({cdc_id}), multi({}), false), device(multi({}), multi({cdc_id}), false)};
-    EXPECT_EQ(1, update_devices_for_id("C:/t/x.inf", cdc_id, nullptr));
+    EXPECT_EQ(1, update_devices_for_id("C:/t/x.inf", cdc_id, parent_window, nullptr));
     EXPECT_EQ((std::vector<std::string>{std::string(cdc_id) + "|C:/t/x.inf"}), fake.updates);
     EXPECT_EQ(0x1234u, fake.update_parent);
     // Attached devices keep their flags.
@@ -80,7 +82,7 @@ TEST_F(driver_update, detached_devices_are_marked_per_list_holding_the_id)
         device(multi({"USB\\Class_02&SubClass_02&Prot_01x"}), multi({}), true),  // longer ID only
         device(multi({"USB\\Other"}), multi({"USB\\Class_ff"}), true),
     };
-    EXPECT_EQ(3, update_devices_for_id("x.inf", cdc_id, nullptr));
+    EXPECT_EQ(3, update_devices_for_id("x.inf", cdc_id, parent_window, nullptr));
     EXPECT_EQ(0x421u, fake.devices[0].flags);
     EXPECT_EQ(0x421u, fake.devices[1].flags);
     EXPECT_EQ(0x401u, fake.devices[2].flags);
@@ -96,7 +98,7 @@ TEST_F(driver_update, an_unterminated_list_ends_where_its_own_bytes_end)
         device(multi({}), multi({"USB\\VID_1209&PID_0001", cdc_id}), false),  // attached: counts 0
         device(std::string("USB\\Other", 10), multi({}), true),             // one string, no end mark
     };
-    EXPECT_EQ(0, update_devices_for_id("x.inf", cdc_id, nullptr));
+    EXPECT_EQ(0, update_devices_for_id("x.inf", cdc_id, parent_window, nullptr));
     EXPECT_EQ(0x401u, fake.devices[1].flags);
 }
 
@@ -109,12 +111,12 @@ TEST_F(driver_update, failures_of_the_update_add_nothing)
     fake_device other_type = device(multi({cdc_id}), multi({cdc_id}), true);
     other_type.lists_are_multi = false;
     fake.devices = {unreadable, unwritable, other_type};
-    EXPECT_EQ(0, update_devices_for_id("x.inf", cdc_id, nullptr));
+    EXPECT_EQ(0, update_devices_for_id("x.inf", cdc_id, parent_window, nullptr));
     EXPECT_EQ(0x401u, fake.devices[1].flags);
 
     fake.devices_available = false;
     fake.update_result = true;
-    EXPECT_EQ(1, update_devices_for_id("x.inf", cdc_id, nullptr));
+    EXPECT_EQ(1, update_devices_for_id("x.inf", cdc_id, parent_window, nullptr));
 }
 
 TEST_F(driver_update, mark_for_reinstall_sets_only_the_reinstall_bit)
@@ -134,26 +136,26 @@ TEST_F(driver_update, mark_for_reinstall_sets_only_the_reinstall_bit)
 
 TEST_F(driver_update, install_copies_updates_and_marks)
 {
-    ASSERT_EQ(1, prepare_inf_copies());
+    ASSERT_EQ(1, prepare_inf_copies(&driver.infs));
     fake.update_result = true;
-    EXPECT_EQ(0, install_driver_infs(nullptr));
-    EXPECT_EQ((std::vector<std::string>{driver_infs.entry[0].path}), fake.copied);
-    EXPECT_EQ(1, driver_infs.entry[0].installed);
-    EXPECT_EQ((std::vector<std::string>{std::string(cdc_id) + "|" + driver_infs.entry[0].path}), fake.updates);
+    EXPECT_EQ(0, install_driver_infs(&driver.infs, parent_window, nullptr));
+    EXPECT_EQ((std::vector<std::string>{driver.infs.entry[0].path}), fake.copied);
+    EXPECT_EQ(1, driver.infs.entry[0].installed);
+    EXPECT_EQ((std::vector<std::string>{std::string(cdc_id) + "|" + driver.infs.entry[0].path}), fake.updates);
     // Marked copies are not copied again.
-    EXPECT_EQ(0, install_driver_infs(nullptr));
+    EXPECT_EQ(0, install_driver_infs(&driver.infs, parent_window, nullptr));
     EXPECT_EQ(1u, fake.copied.size());
     // The update of installed copies counts what the device update counts.
     fake.devices = {device(multi({cdc_id}), multi({cdc_id}), true)};
-    EXPECT_EQ(3, update_installed_infs(nullptr));
+    EXPECT_EQ(3, update_installed_infs(&driver.infs, parent_window, nullptr));
 }
 
 TEST_F(driver_update, update_with_nothing_installed_counts_zero)
 {
     fake.update_result = true;
-    EXPECT_EQ(0, update_installed_infs(nullptr));
-    ASSERT_EQ(1, prepare_inf_copies());
-    EXPECT_EQ(0, update_installed_infs(nullptr));
+    EXPECT_EQ(0, update_installed_infs(&driver.infs, parent_window, nullptr));
+    ASSERT_EQ(1, prepare_inf_copies(&driver.infs));
+    EXPECT_EQ(0, update_installed_infs(&driver.infs, parent_window, nullptr));
     EXPECT_TRUE(fake.updates.empty());
 }
 
@@ -162,8 +164,8 @@ TEST_F(driver_update, a_failed_copy_gives_the_install_failure_text)
     // A percent sign in the path must come through as it is.
     fake.temp_folder = temp / "100%s/";
     make_tree(fake.temp_folder);
-    ASSERT_EQ(1, prepare_inf_copies());
-    std::string path = driver_infs.entry[0].path;
+    ASSERT_EQ(1, prepare_inf_copies(&driver.infs));
+    std::string path = driver.infs.entry[0].path;
     fake.failing_paths = {path};
     struct {
         unsigned long code;
@@ -175,23 +177,23 @@ TEST_F(driver_update, a_failed_copy_gives_the_install_failure_text)
     for (const auto &c : cases) {
         fake.error_code = c.code;
         fake.error_text = c.text;
-        EXPECT_EQ(-1, install_driver_infs(nullptr));
+        EXPECT_EQ(-1, install_driver_infs(&driver.infs, parent_window, nullptr));
         char code[16];
         snprintf(code, sizeof code, "%08lX", c.code);
         EXPECT_EQ("Driver Installation Failed.\nAn error occurred while installing an INF file:\n" + path +
                       "\nWindows error: " + code + " = \"" + c.text + "\"",
                   failure_message());
-        EXPECT_EQ(0, driver_infs.entry[0].installed);
+        EXPECT_EQ(0, driver.infs.entry[0].installed);
     }
     EXPECT_TRUE(fake.updates.empty());
 }
 
 TEST_F(driver_update, a_long_failure_text_is_cut_to_the_message_buffer)
 {
-    ASSERT_EQ(1, prepare_inf_copies());
-    fake.failing_paths = {driver_infs.entry[0].path};
+    ASSERT_EQ(1, prepare_inf_copies(&driver.infs));
+    fake.failing_paths = {driver.infs.entry[0].path};
     fake.error_code = 1;
     fake.error_text = std::string(700, 'e');
-    EXPECT_EQ(-1, install_driver_infs(nullptr));
+    EXPECT_EQ(-1, install_driver_infs(&driver.infs, parent_window, nullptr));
     EXPECT_EQ(511u, strlen(failure_message()));
 }

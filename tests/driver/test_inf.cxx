@@ -9,7 +9,7 @@
 #include "driver/platform.h"
 #include "fake_platform.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {
@@ -51,14 +51,14 @@ int record_id(const char *path, const char *id, void *)
 
 TEST_F(inf_logic, only_the_exact_inf_ending_is_copied_and_listed)
 {
-    EXPECT_EQ(1, prepare_inf_copies());
-    EXPECT_EQ(0, unwritten_inf_copies());
-    ASSERT_EQ(1, driver_infs.count);
-    EXPECT_EQ(temp.path() + "cdc_acm_class.inf", driver_infs.entry[0].path);
-    EXPECT_EQ(0, driver_infs.entry[0].installed);
+    EXPECT_EQ(1, prepare_inf_copies(&driver.infs));
+    EXPECT_EQ(0, driver.infs.unwritten);
+    ASSERT_EQ(1, driver.infs.count);
+    EXPECT_EQ(temp.path() + "cdc_acm_class.inf", driver.infs.entry[0].path);
+    EXPECT_EQ(0, driver.infs.entry[0].installed);
     int index = find_payload_entry("cdc_acm_class.inf");
     EXPECT_EQ(std::string((const char *)payload_data[index], payload_sizes[index]),
-              read_file(driver_infs.entry[0].path));
+              read_file(driver.infs.entry[0].path));
     EXPECT_FALSE(file_exists(temp / "SHOUT.INF"));
     EXPECT_FALSE(file_exists(temp / "inf"));
     EXPECT_FALSE(file_exists(temp / "notes.inf.txt"));
@@ -66,20 +66,20 @@ TEST_F(inf_logic, only_the_exact_inf_ending_is_copied_and_listed)
 
 TEST_F(inf_logic, a_second_prepare_writes_nothing)
 {
-    ASSERT_EQ(1, prepare_inf_copies());
-    ASSERT_EQ(0, remove(driver_infs.entry[0].path));
-    const char *path = driver_infs.entry[0].path;
-    EXPECT_EQ(1, prepare_inf_copies());
-    EXPECT_EQ(path, driver_infs.entry[0].path);
+    ASSERT_EQ(1, prepare_inf_copies(&driver.infs));
+    ASSERT_EQ(0, remove(driver.infs.entry[0].path));
+    const char *path = driver.infs.entry[0].path;
+    EXPECT_EQ(1, prepare_inf_copies(&driver.infs));
+    EXPECT_EQ(path, driver.infs.entry[0].path);
     EXPECT_FALSE(file_exists(path));
 }
 
 TEST_F(inf_logic, copies_that_cannot_be_written_are_left_out_and_counted)
 {
     fake.temp_folder = temp / "missing/";
-    EXPECT_EQ(0, prepare_inf_copies());
-    EXPECT_EQ(1, unwritten_inf_copies());
-    EXPECT_EQ(0, driver_infs.count);
+    EXPECT_EQ(0, prepare_inf_copies(&driver.infs));
+    EXPECT_EQ(1, driver.infs.unwritten);
+    EXPECT_EQ(0, driver.infs.count);
     EXPECT_EQ("Directory \"" + temp.path() + "missing/\" does not exist!", failure_message());
 }
 
@@ -88,16 +88,16 @@ TEST_F(inf_logic, without_a_temporary_folder_the_fallback_is_used_if_there_is_on
     fake.temp_ok = false;
     temp_dir fallback;
     driver_platform.fallback_temp_folder = fallback.c_str();
-    EXPECT_EQ(1, prepare_inf_copies());
-    EXPECT_EQ(fallback.path() + "cdc_acm_class.inf", driver_infs.entry[0].path);
+    EXPECT_EQ(1, prepare_inf_copies(&driver.infs));
+    EXPECT_EQ(fallback.path() + "cdc_acm_class.inf", driver.infs.entry[0].path);
     EXPECT_TRUE(file_exists(fallback / "cdc_acm_class.inf"));
 }
 
 TEST_F(inf_logic, without_a_temporary_folder_or_fallback_nothing_is_written)
 {
     fake.temp_ok = false;
-    EXPECT_EQ(0, prepare_inf_copies());
-    EXPECT_EQ(1, unwritten_inf_copies());
+    EXPECT_EQ(0, prepare_inf_copies(&driver.infs));
+    EXPECT_EQ(1, driver.infs.unwritten);
     EXPECT_STREQ("No temporary folder for the driver files.", failure_message());
 }
 
@@ -165,14 +165,14 @@ TEST_F(inf_logic, an_inf_with_an_empty_fingerprint_is_never_installed)
 
 TEST_F(inf_logic, count_sets_every_mark)
 {
-    EXPECT_EQ(0, count_infs_needing_install());  // empty list
-    ASSERT_EQ(1, prepare_inf_copies());
-    driver_infs.entry[0].installed = 1;
-    EXPECT_EQ(1, count_infs_needing_install());
-    EXPECT_EQ(0, driver_infs.entry[0].installed);
+    EXPECT_EQ(0, count_infs_needing_install(&driver.infs));  // empty list
+    ASSERT_EQ(1, prepare_inf_copies(&driver.infs));
+    driver.infs.entry[0].installed = 1;
+    EXPECT_EQ(1, count_infs_needing_install(&driver.infs));
+    EXPECT_EQ(0, driver.infs.entry[0].installed);
     write_file(store / "oem0.inf", read_file(FIXTURE_DIR "cdc_acm_class.inf"));
-    EXPECT_EQ(0, count_infs_needing_install());
-    EXPECT_EQ(1, driver_infs.entry[0].installed);
+    EXPECT_EQ(0, count_infs_needing_install(&driver.infs));
+    EXPECT_EQ(1, driver.infs.entry[0].installed);
 }
 
 TEST_F(inf_logic, hardware_ids_of_the_undecorated_device_list)

@@ -10,14 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver_steps.h"
 #include "driver/driver_update.h"
 #include "driver/inf.h"
 #include "driver/platform.h"
 #include "driver/platform_linux.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {
+
+// The driver state of the test that runs, as the unattended install keeps one.
+driver_state driver;
+// No window parents the system's dialogs.
+const uintptr_t parent_window = 0;
 
 std::string multi_text(const char *bytes)
 {
@@ -74,9 +80,9 @@ protected:
         set_usb_devices_root(nullptr);
         set_inf_store_root(nullptr);
         set_temp_parent(nullptr);
-        for (int i = 0; i < driver_infs.count; i++)
-            free(driver_infs.entry[i].path);
-        driver_infs.count = 0;
+        for (int i = 0; i < driver.infs.count; i++)
+            free(driver.infs.entry[i].path);
+        driver.infs.count = 0;
     }
     std::string store_folder() { return store / "var/lib/zw/inf/"; }
     std::vector<std::string> store_list()
@@ -143,10 +149,10 @@ TEST_F(linux_platform, update_succeeds_only_for_an_id_served_by_cdc_acm)
     for (const auto &c : cases)
         EXPECT_EQ(c.served, driver_platform.update_driver(0, c.id, "x.inf", nullptr)) << c.id;
     // Through the logic: the update counts once; nothing is known but detached.
-    EXPECT_EQ(1, update_devices_for_id("x.inf", cdc_id, nullptr));
+    EXPECT_EQ(1, update_devices_for_id("x.inf", cdc_id, parent_window, nullptr));
     set_usb_devices_root((usb / "none/").c_str());
     EXPECT_FALSE(driver_platform.update_driver(0, cdc_id, "x.inf", nullptr));
-    EXPECT_EQ(0, update_devices_for_id("x.inf", cdc_id, nullptr));
+    EXPECT_EQ(0, update_devices_for_id("x.inf", cdc_id, parent_window, nullptr));
 }
 
 TEST_F(linux_platform, store_copies_take_fresh_oem_names)
@@ -245,13 +251,13 @@ TEST_F(linux_platform, the_temporary_folder_is_private_and_made_once)
 
 TEST_F(linux_platform, copies_scan_and_install_end_to_end)
 {
-    ASSERT_EQ(1, prepare_inf_copies());
-    std::string copy = driver_infs.entry[0].path;
+    ASSERT_EQ(1, prepare_inf_copies(&driver.infs));
+    std::string copy = driver.infs.entry[0].path;
     EXPECT_EQ(0u, copy.find(temp.path() + "zorvikware-"));
     EXPECT_EQ(read_file(FIXTURE_DIR "cdc_acm_class.inf"), read_file(copy));
-    EXPECT_EQ(1, count_infs_needing_install());
-    ASSERT_EQ(0, install_driver_infs(nullptr));
+    EXPECT_EQ(1, count_infs_needing_install(&driver.infs));
+    ASSERT_EQ(0, install_driver_infs(&driver.infs, parent_window, nullptr));
     EXPECT_TRUE(file_exists(store_folder() + "oem0.inf"));
-    EXPECT_EQ(0, count_infs_needing_install());
-    EXPECT_EQ(1, update_installed_infs(nullptr));
+    EXPECT_EQ(0, count_infs_needing_install(&driver.infs));
+    EXPECT_EQ(1, update_installed_infs(&driver.infs, parent_window, nullptr));
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "payload/file_ops.h"
+#include "files/file_ops.h"
 
 enum fault_kind { FAIL_BEFORE, FAIL_AFTER, KILL_BEFORE, FAULT_KINDS };
 extern const char *const kind_names[FAULT_KINDS];

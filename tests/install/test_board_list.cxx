@@ -12,8 +12,8 @@
 #include "install/board_list.h"
 #include "install_fixture.h"
 #include "opened_root.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
+#include "files/file_ops.h"
+#include "base/message.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct BoardListTest : ::testing::Test {
     std::string list = entry_bytes("0022/boards.txt");
     void SetUp() override { recognise_as(dir, "0022"); }
     void TearDown() override { file_ops = real_file_ops; }
-    int merge() { return merge_board_list(opened_root(dir.c_str()), entry("0022/boards.txt")); }
+    int merge() { return merge_board_list(opened_root(dir.c_str()), &inputs().release, entry("0022/boards.txt")); }
     void put_list(const std::string &text)
     {
         make_tree(dir / "hardware/zorvik/");
@@ -125,8 +125,8 @@ TEST_F(BoardListTest, DirectoryInPlaceOfTheListFailsToRead)
 TEST_F(BoardListTest, NoReleaseMeansNoLocationAndNothingWritten)
 {
     temp_dir other;
-    ASSERT_FALSE(recognise_arduino_folder(opened_root(other.c_str())));
-    EXPECT_EQ(merge_board_list(opened_root(other.c_str()), entry("0022/boards.txt")), -1);
+    ASSERT_FALSE(recognise_arduino_folder(opened_root(other.c_str()), &inputs().release));
+    EXPECT_EQ(merge_board_list(opened_root(other.c_str()), &inputs().release, entry("0022/boards.txt")), -1);
     EXPECT_STREQ(failure_message(), "No location for \"BOARDS_SUBDIR\" in this Arduino release.");
     EXPECT_FALSE(file_exists(other / "boards.txt"));
     EXPECT_FALSE(is_directory(other / "hardware"));
@@ -256,7 +256,7 @@ TEST_F(BoardListTest, ReadFailuresAreNamedAsTheyAre)
         put_list(old_text);
         opened_root folder(dir.path());
         c.fault();
-        EXPECT_EQ(merge_board_list(folder, entry("0022/boards.txt")), -1) << c.what;
+        EXPECT_EQ(merge_board_list(folder, &inputs().release, entry("0022/boards.txt")), -1) << c.what;
         file_ops = real_file_ops;
         EXPECT_STREQ(failure_message(), "Unable to read \"hardware/zorvik/boards.txt\".") << c.what;
         EXPECT_EQ(read_file(list_path), old_text) << c.what;
@@ -367,7 +367,7 @@ TEST_F(BoardListTest, MergedListKeepsItsModeOwnerAndGroup)
     temp_dir other;
     recognise_as(other, "0022");
     ASSERT_EQ(chown(other.c_str(), 1234, 1235), 0);
-    ASSERT_EQ(merge_board_list(opened_root(other.c_str()), entry("0022/boards.txt")), 0) << failure_message();
+    ASSERT_EQ(merge_board_list(opened_root(other.c_str()), &inputs().release, entry("0022/boards.txt")), 0) << failure_message();
     for (const std::string &made : {other / "hardware", other / "hardware/zorvik", other / "hardware/zorvik/boards.txt"}) {
         ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
         EXPECT_EQ(st.st_uid, 1234u) << made;

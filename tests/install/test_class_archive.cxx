@@ -15,9 +15,9 @@
 #include "install/zip_commit.h"
 #include "install_fixture.h"
 #include "opened_root.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
-#include "payload/root.h"
+#include "files/file_ops.h"
+#include "base/message.h"
+#include "files/root.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ struct ClassArchiveTest : ::testing::Test {
     int patch(const std::string &member)
     {
         if (run)
-            return patch_class_archive(run, entry("0022/WINDOWS/" + member), member.c_str());
-        return patch_class_archive(opened_root(dir.c_str()), entry("0022/WINDOWS/" + member), member.c_str());
+            return patch_class_archive(run, &inputs().release, entry("0022/WINDOWS/" + member), member.c_str());
+        return patch_class_archive(opened_root(dir.c_str()), &inputs().release, entry("0022/WINDOWS/" + member), member.c_str());
     }
     std::string member_bytes(const std::string &member)
     {

@@ -14,16 +14,20 @@
 #include <gtest/gtest.h>
 
 #include "arduino/recognise.h"
+#include "install/install_inputs.h"
 #include "install/library_selection.h"
 #include "install/originals.h"
 #include "install/restore.h"
 #include "install/rules.h"
 #include "opened_root.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {
+
+// The install's inputs of the test: the release recognised last, every library.
+install_inputs inputs;
 
 std::string bytes_of(const char *name)
 {
@@ -77,10 +81,12 @@ std::string install_all(const std::string &root, int *entries_done = nullptr)
     opened_root folder(root);
     if (!folder)
         return "the folder does not open";
-    if (check_install_paths(folder) < 0 || check_install_destinations(folder) < 0 || keep_originals(folder) < 0)
+    install_inputs in = inputs;
+    in.root = folder;
+    if (check_install_paths(&in) < 0 || check_install_destinations(&in) < 0 || keep_originals(&in) < 0)
         return failure_message();
     for (int i = 0; i < PAYLOAD_COUNT; i++, ++*entries_done) {
-        if (install_entry(folder, i) < 0)
+        if (install_entry(&in, i, NULL) < 0)
             return failure_message();
     }
     return "";
@@ -114,7 +120,7 @@ void replace_with_link(const std::string &path, const std::string &target)
 
 TEST(HostileFolders, NothingLeavesTheArduinoFolder)
 {
-    select_all_libraries();
+    select_all_libraries(&inputs.libraries);
     const std::string keywords = bytes_of("0022/keywords.txt");
     const hostile_case cases[] = {
         {"hardware is a link to a folder outside",
@@ -265,7 +271,7 @@ TEST(HostileFolders, NothingLeavesTheArduinoFolder)
         layout l;
         make_layout(l);
         // After the folder page recognised the folder, as a racing user would.
-        ASSERT_TRUE(recognise_arduino_folder(opened_root(l.root)));
+        ASSERT_TRUE(recognise_arduino_folder(opened_root(l.root), &inputs.release));
         c.prepare(l);
         const std::string outside_before = describe_tree(l.outside);
         std::string stopped;
@@ -305,7 +311,7 @@ TEST(HostileFolders, HardLinksToRootsFilesAreNeitherReadNorGivenAway)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the install runs as root against another user's folder";
-    select_all_libraries();
+    select_all_libraries(&inputs.libraries);
     struct {
         const char *what;
         bool archive_linked;
@@ -319,7 +325,7 @@ TEST(HostileFolders, HardLinksToRootsFilesAreNeitherReadNorGivenAway)
         SCOPED_TRACE(c.what);
         layout l;
         make_layout(l);
-        ASSERT_TRUE(recognise_arduino_folder(opened_root(l.root)));
+        ASSERT_TRUE(recognise_arduino_folder(opened_root(l.root), &inputs.release));
         // Root's files outside: a set-uid program and a private archive.
         write_file(l.outside + "program", "#!/bin/sh\nid -u\n");
         ASSERT_EQ(chmod((l.outside + "program").c_str(), 04755), 0);
@@ -413,7 +419,7 @@ TEST(HostileFolders, RecognitionReadsThroughLinksAndOpensOnlyFiles)
         // In a child, so that a call that blocks ends the child, not the test.
         int status = run_in_child([&] {
             alarm(20);
-            return recognise_arduino_folder(opened_root(l.root)) ? 1 : 0;
+            return recognise_arduino_folder(opened_root(l.root), &inputs.release) ? 1 : 0;
         });
         EXPECT_EQ(status, c.recognised ? 1 : 0);
     }
@@ -423,7 +429,7 @@ TEST(HostileFolders, RecognitionReadsThroughLinksAndOpensOnlyFiles)
 // than the given one: only the given paths count, so it installs completely.
 TEST(HostileFolders, FolderBehindALinkWithALongerRealPathInstalls)
 {
-    select_all_libraries();
+    select_all_libraries(&inputs.libraries);
     temp_dir dir;
     std::string real = dir.path();
     while (real.size() < 200)
@@ -433,11 +439,11 @@ TEST(HostileFolders, FolderBehindALinkWithALongerRealPathInstalls)
     run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(real) + " >/dev/null", &status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(symlink(real.c_str(), (dir / "arduino").c_str()), 0);
-    ASSERT_TRUE(recognise_arduino_folder(opened_root(given)));
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(given), &inputs.release));
     EXPECT_EQ(install_all(given), "");
     EXPECT_EQ(read_file(real + "hardware/zorvik/boards.txt"), bytes_of("0022/boards.txt"));
     EXPECT_EQ(read_file(real + "hardware/tools/avr/bin/zorvik.exe"), bytes_of("zorvik.exe"));
-    EXPECT_TRUE(recognise_arduino_folder(opened_root(given)));
+    EXPECT_TRUE(recognise_arduino_folder(opened_root(given), &inputs.release));
 }
 
 // Recognition opens every file it tests without waiting: a FIFO where a rules
@@ -454,7 +460,7 @@ TEST(HostileFolders, FifoNeverBlocksRecognition)
         // In a child, so that a call that blocks ends the child, not the test.
         int status = run_in_child([&] {
             alarm(20);
-            return recognise_arduino_folder(opened_root(l.root)) ? 1 : 0;
+            return recognise_arduino_folder(opened_root(l.root), &inputs.release) ? 1 : 0;
         });
         EXPECT_EQ(status, 0);
     }
@@ -468,11 +474,13 @@ std::string restore_all(const std::string &root, int *result)
     std::string told;
     opened_root folder(root);
     *result = -2;
-    if (!folder || !recognise_arduino_folder(folder) || root_lock(folder) != ROOT_OK)
+    install_inputs in = inputs;
+    in.root = folder;
+    if (!folder || !recognise_arduino_folder(folder, &in.release) || root_lock(folder) != ROOT_OK)
         return "the folder does not open as a recognised one";
     struct restore_summary summary;
     *result = restore_folder(
-        folder, false,
+        &in, false,
         [](const struct restore_step *step, void *data) {
             static const char *const words[] = {"removed", "restored", "cleaned", "folder", "left", "not kept"};
             *(std::string *)data += std::string(words[step->action]) + " " + step->name +
@@ -496,7 +504,7 @@ TEST(HostileFolders, RestoreAsRootChangesNothingOutside)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the restore runs as root against another user's folder";
-    select_all_libraries();
+    select_all_libraries(&inputs.libraries);
     struct hostile_restore {
         const char *what;
         std::function<void(layout &)> prepare;
@@ -564,7 +572,7 @@ TEST(HostileFolders, RestoreAsRootChangesNothingOutside)
         SCOPED_TRACE(c.what);
         layout l;
         make_layout(l);
-        ASSERT_TRUE(recognise_arduino_folder(opened_root(l.root)));
+        ASSERT_TRUE(recognise_arduino_folder(opened_root(l.root), &inputs.release));
         ASSERT_EQ(system(("chown -R 65534:65534 " + shell_quote(l.root)).c_str()), 0);
         ASSERT_EQ(install_all(l.root), "");
         c.prepare(l);

@@ -24,12 +24,15 @@
 #include "install/unattended.h"
 #include "opened_root.h"
 #include "payload/catalogue.h"
-#include "payload/file_ops.h"
-#include "payload/in_use.h"
-#include "payload/root.h"
+#include "files/file_ops.h"
+#include "files/in_use.h"
+#include "files/root.h"
 #include "test_support.h"
 
 namespace {
+
+// The libraries of every run of the test: none.
+library_selection libraries;
 
 enum held_call { HELD_RENAME, HELD_EXCHANGE, HELD_LINK, HELD_REMOVE, HELD_UPDATE, HELD_READ };
 
@@ -352,7 +355,7 @@ TEST_F(InUse, TheInstallWaitsForAFileOrSaysThatItIsInUse)
     make_tree(sample + "hardware/zorvik/");
     write_file(sample + "hardware/zorvik/boards.txt", "other.name=Other Board\nzorvik_old.name=Old Zorvik\n");
     const std::string keywords = read_file(sample + "lib/keywords.txt");
-    select_no_libraries();
+    select_no_libraries(&libraries);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         temp_dir work;
@@ -362,7 +365,7 @@ TEST_F(InUse, TheInstallWaitsForAFileOrSaysThatItIsInUse)
         holders = c.holders;
         asked_about.clear();
         hold(c.call, c.folder, c.file, c.times);
-        printed p = captured(work, [&] { return unattended_install(folder.c_str(), DRIVER_SKIP, OUTPUT_LINES); });
+        printed p = captured(work, [&] { return unattended_install(folder.c_str(), &libraries, DRIVER_SKIP, OUTPUT_LINES); });
         const int refused = held.refused;
         file_ops = real_file_ops;
         EXPECT_GT(refused, 0) << "the hold was never met";
@@ -394,10 +397,10 @@ TEST_F(InUse, TheInstallWaitsForAFileOrSaysThatItIsInUse)
             EXPECT_EQ(leftovers(folder + "lib"), "");
             // Once the hold ends, a second run mends it.
             printed again =
-                captured(work, [&] { return unattended_install(folder.c_str(), DRIVER_SKIP, OUTPUT_QUIET); });
+                captured(work, [&] { return unattended_install(folder.c_str(), &libraries, DRIVER_SKIP, OUTPUT_QUIET); });
             EXPECT_EQ(again.status, 0) << again.err;
         }
-        printed verified = captured(work, [&] { return unattended_verify(folder.c_str()); });
+        printed verified = captured(work, [&] { return unattended_verify(folder.c_str(), &libraries); });
         EXPECT_EQ(verified.status, 0) << verified.out;
         EXPECT_EQ(read_file(folder + "lib/keywords.txt"), entry_bytes("0022/keywords.txt"));
     }
@@ -409,14 +412,14 @@ TEST_F(InUse, TheInstallWaitsForAFileOrSaysThatItIsInUse)
     run_command("cp -r " + shell_quote(sample) + " " + shell_quote(work / "arduino"));
     const std::string before = run_command("cd " + shell_quote(folder) + " && find . -type f | sort | xargs cksum");
     hold(HELD_READ, "/lib", "pde.jar", -1);
-    for (int (*call)(const char *, struct run_log *) : {unattended_verify, unattended_list}) {
-        printed p = captured(work, [&] { return call(folder.c_str(), nullptr); });
+    for (int (*call)(const char *, const library_selection *, struct run_log *) : {unattended_verify, unattended_list}) {
+        printed p = captured(work, [&] { return call(folder.c_str(), &libraries, nullptr); });
         EXPECT_EQ(p.status, -1);
         EXPECT_EQ(p.err, "Unable to open file \"lib/pde.jar\" in \"" + folder +
                              "\" to recognise its Arduino release. " + sentence + "\n");
         EXPECT_EQ(p.out, "");
     }
-    printed p = captured(work, [&] { return unattended_install(folder.c_str(), DRIVER_SKIP, OUTPUT_LINES); });
+    printed p = captured(work, [&] { return unattended_install(folder.c_str(), &libraries, DRIVER_SKIP, OUTPUT_LINES); });
     EXPECT_EQ(p.status, RUN_FAILED);
     EXPECT_EQ(p.err.find("is not an Arduino"), std::string::npos) << p.err;
     EXPECT_NE(p.err.find("\"lib/pde.jar\""), std::string::npos) << p.err;
@@ -425,6 +428,6 @@ TEST_F(InUse, TheInstallWaitsForAFileOrSaysThatItIsInUse)
     EXPECT_EQ(run_command("cd " + shell_quote(folder) + " && find . -type f | sort | xargs cksum"), before);
     // Another folder without a release is still no Arduino folder.
     temp_dir empty;
-    p = captured(work, [&] { return unattended_install(empty.c_str(), DRIVER_SKIP, OUTPUT_LINES); });
+    p = captured(work, [&] { return unattended_install(empty.c_str(), &libraries, DRIVER_SKIP, OUTPUT_LINES); });
     EXPECT_NE(p.err.find("is not an Arduino"), std::string::npos) << p.err;
 }

@@ -34,18 +34,22 @@
 
 #include "arduino/recognise.h"
 #include "fault_support.h"
+#include "install/install_inputs.h"
 #include "install/library_selection.h"
 #include "install/originals.h"
 #include "install/rules.h"
 #include "opened_root.h"
 #include "payload/catalogue.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
-#include "payload/root.h"
+#include "files/file_ops.h"
+#include "base/message.h"
+#include "files/root.h"
 #include "payload/writer.h"
 #include "test_support.h"
 
 namespace {
+
+// The install's inputs of the run: the recognised release, every library.
+install_inputs inputs;
 
 /* ---- Runs ---- */
 
@@ -59,12 +63,14 @@ int install_all(const std::string &root)
     struct root *folder;
     if (open_writer_root(root.c_str(), ROOT_TO_WRITE, &folder) < 0)
         return -1;
-    int result = keep_originals(folder);
+    inputs.root = folder;
+    int result = keep_originals(&inputs);
     for (int i = 0; i < PAYLOAD_COUNT && result == 0; i++) {
-        if (install_entry(folder, i) < 0)
+        if (install_entry(&inputs, i, NULL) < 0)
             result = -1;
     }
     root_close(folder);
+    inputs.root = NULL;
     return result;
 }
 
@@ -286,7 +292,7 @@ static void every_fault(bool swaps)
     struct stat shm;
     if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0)
         setenv("TMPDIR", "/dev/shm", 1);
-    select_all_libraries();
+    select_all_libraries(&inputs.libraries);
     no_exchange = !swaps;
 
     // The template: a sample 0022 folder installed into once, every installed
@@ -297,7 +303,7 @@ static void every_fault(bool swaps)
     int status = -1;
     run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(root) + " >/dev/null", &status);
     ASSERT_EQ(status, 0);
-    ASSERT_TRUE(recognise_arduino_folder(opened_root(root.c_str())));
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(root.c_str()), &inputs.release));
     make_reinstall_template(root);
     // Some members of the archive differ from ours, so old and new can be told apart.
     ASSERT_EQ(system(("cd " + shell_quote(root + "lib") +
@@ -314,7 +320,7 @@ static void every_fault(bool swaps)
     // when it runs elevated; the files given to another owner above stay his.
     run_command("find " + shell_quote(root) + " -user 0 -exec chown -h 65534:65534 {} +", &status);
     ASSERT_EQ(status, 0);
-    ASSERT_TRUE(recognise_arduino_folder(opened_root(root.c_str())));
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(root.c_str()), &inputs.release));
     reference ref;
     ref.tree_before = tree_of(root);
     ref.members_before = members(root + "lib/pde.jar");

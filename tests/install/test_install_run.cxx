@@ -22,21 +22,24 @@
 #include <FL/fl_draw.H>
 
 
-#include "arduino/folder_page.h"
+#include "ui/folder_page.h"
 #include "arduino/recognise.h"
 #include "driver/admin.h"
 #include "install/advice.h"
 #include "install/install_pace.h"
-#include "install/install_run.h"
+#include "ui/install_page.h"
 #include "install/rules.h"
 #include "install_fixture.h"
 #include "key_press.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
-#include "payload/root.h"
-#include "shell/wizard.h"
+#include "files/file_ops.h"
+#include "base/message.h"
+#include "files/root.h"
+#include "ui/wizard.h"
 
 namespace {
+
+// The window of the test, built afresh by each run in its child.
+struct wizard *w;
 
 const char admin_paragraph[] =
     "\n\nThe files or directories may have write permissions blocked or may be stored on a read-only disc or "
@@ -60,30 +63,30 @@ void make_jar(const temp_dir &dir)
 // recognised Arduino folder and every optional library ticked with the All button.
 void open_install_page(const std::string &root)
 {
-    build_wizard();
-    wizard_window->show();
+    w = build_wizard();
+    w->window->show();
     make_tree(root + "zw-0022/");
-    snprintf(arduino_folder, sizeof arduino_folder, "%s", root.c_str());
-    recognise_and_keep_folder(arduino_folder);
-    all_button->value(1);
-    all_button->do_callback();
-    wizard->value(install_button->parent());
+    snprintf(w->folder.arduino_folder, sizeof w->folder.arduino_folder, "%s", root.c_str());
+    open_install_folder(&w->inputs, w->folder.arduino_folder, ROOT_TO_WRITE);
+    w->library.all->value(1);
+    w->library.all->do_callback();
+    w->pages->value(w->install.install->parent());
 }
 
 // The advice as the install page shows it after a failure.
 std::string shown_advice(void)
 {
-    if (!advice_display->visible() || message_box->visible())
+    if (!w->install.advice->visible() || w->install.message->visible())
         return "<the advice is not shown>";
-    char *text = advice_display->buffer()->text();
+    char *text = w->install.advice->buffer()->text();
     std::string shown(text);
     free(text);
     return shown;
 }
 
-Fl_Widget *install_page(void)
+Fl_Widget *install_page_group(void)
 {
-    return install_button->parent();
+    return w->install.install->parent();
 }
 
 // Runs the event loop until the run has left the install page or failed;
@@ -91,7 +94,7 @@ Fl_Widget *install_page(void)
 void run_until_done(void)
 {
     for (int i = 0; i < 5000; i++) {
-        if (wizard->value() != install_page() || strcmp(status_line->label(), "ERROR !!!") == 0)
+        if (w->pages->value() != install_page_group() || strcmp(w->install.status_line->label(), "ERROR !!!") == 0)
             return;
         Fl::wait(0.01);
     }
@@ -137,15 +140,15 @@ TEST(InstallRun, FullRunEndsOnTheFinalPageWithEverythingInstalled)
     int status = run_in_child([&] {
         open_install_page(dir.path());
         make_jar(dir);
-        install_button->do_callback();
-        if (install_button->active() || install_back_button->active() || install_cancel_button->active())
+        w->install.install->do_callback();
+        if (w->install.install->active() || w->install.back->active() || w->install.cancel->active())
             return 1;
-        if (strcmp(status_line->label(), "Files to be installed:") != 0 || progress_bar->value() != 0)
+        if (strcmp(w->install.status_line->label(), "Files to be installed:") != 0 || w->install.progress->value() != 0)
             return 2;
         run_until_done();
-        if (wizard->value() != wizard->child(wizard->children() - 1))
+        if (w->pages->value() != w->pages->child(w->pages->children() - 1))
             return 3;
-        if (install_position != PAYLOAD_COUNT || progress_bar->value() != 0)
+        if (w->install.position != PAYLOAD_COUNT || w->install.progress->value() != 0)
             return 4;
         return 0;
     });
@@ -179,25 +182,25 @@ TEST(InstallRun, LateStepInstallsEveryEntryWhoseMomentHasCome)
         double (*real_clock)(void) = install_clock;
         install_clock = fake_clock;
         fake_now = 100;
-        install_button->do_callback();
-        if (!install_running())
+        w->install.install->do_callback();
+        if (!w->install.running)
             return 1;
         // The first step fires when entries 0 to 4 have come due.
         Fl::remove_timeout(install_step);
         fake_now = 100 + 0.01 + 4.5 / PAYLOAD_COUNT;
-        install_step(NULL);
-        if (install_position != 5 || progress_bar->value() != 5.0f)
+        install_step(w);
+        if (w->install.position != 5 || w->install.progress->value() != 5.0f)
             return 2;
         const char *name = payload_names[4];
-        if (strcmp(message_box->label(), strrchr(name, '/') ? strrchr(name, '/') + 1 : name) != 0)
+        if (strcmp(w->install.message->label(), strrchr(name, '/') ? strrchr(name, '/') + 1 : name) != 0)
             return 3;
         // Back on the real clock the run is far behind: the rest comes at
         // once, in steps of MAX_STEP_ENTRIES.
         install_clock = real_clock;
         run_until_done();
-        if (wizard->value() != wizard->child(wizard->children() - 1) || install_position != PAYLOAD_COUNT)
+        if (w->pages->value() != w->pages->child(w->pages->children() - 1) || w->install.position != PAYLOAD_COUNT)
             return 4;
-        return install_running() ? 5 : 0;
+        return w->install.running ? 5 : 0;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file(dir / "hardware/zorvik/boards.txt"), entry_bytes("0022/boards.txt"));
@@ -211,20 +214,20 @@ TEST(InstallRun, EscAndTheCloseBoxWaitForTheRunsEnd)
     int status = run_in_child([&] {
         open_install_page(dir.path());
         make_jar(dir);
-        install_button->do_callback();
-        for (int i = 0; i < 100 && install_position == 0; i++)
+        w->install.install->do_callback();
+        for (int i = 0; i < 100 && w->install.position == 0; i++)
             Fl::wait(0.01);
-        if (!install_running() || install_position == 0 || install_position == PAYLOAD_COUNT)
+        if (!w->install.running || w->install.position == 0 || w->install.position == PAYLOAD_COUNT)
             return 1;
-        press_key(wizard_window, FL_Escape);
-        wizard_window->do_callback();
-        if (!wizard_window->shown())
+        press_key(w->window, FL_Escape);
+        w->window->do_callback();
+        if (!w->window->shown())
             return 2;
         run_until_done();
-        if (wizard->value() != wizard->child(wizard->children() - 1) || install_position != PAYLOAD_COUNT)
+        if (w->pages->value() != w->pages->child(w->pages->children() - 1) || w->install.position != PAYLOAD_COUNT)
             return 3;
-        press_key(wizard_window, FL_Escape);
-        return wizard_window->shown() ? 4 : 0;
+        press_key(w->window, FL_Escape);
+        return w->window->shown() ? 4 : 0;
     });
     EXPECT_EQ(status, 0);
 }
@@ -248,9 +251,9 @@ TEST(InstallRun, AFolderSwappedInAfterRecognitionIsNotWritten)
         make_tree(root + "zw-0022/");
         if (!make_zip(root + "lib/pde.jar", {{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"}}))
             return 3;
-        install_button->do_callback();
+        w->install.install->do_callback();
         run_until_done();
-        if (strcmp(status_line->label(), "ERROR !!!") != 0 || install_position != 0)
+        if (strcmp(w->install.status_line->label(), "ERROR !!!") != 0 || w->install.position != 0)
             return 4;
         std::string said = "\"" + root + "\" is no longer the folder whose Arduino release was recognised, so "
                            "nothing was written to it. Run the installer again and select the folder.";
@@ -258,7 +261,7 @@ TEST(InstallRun, AFolderSwappedInAfterRecognitionIsNotWritten)
             fprintf(stderr, "advice: %s\n", shown_advice().c_str());
             return 5;
         }
-        return recognised_folder() ? 6 : 0;
+        return w->inputs.root ? 6 : 0;
     });
     ASSERT_EQ(status, 0);
     for (const std::string &folder : {root, moved}) {
@@ -282,9 +285,9 @@ TEST(InstallRun, AnotherRunInTheFolderIsLeftToFinish)
         struct root *other;
         if (root_open(root.c_str(), ROOT_TO_WRITE, &other) != ROOT_OK || root_lock(other) != ROOT_OK)
             return 2;
-        install_button->do_callback();
+        w->install.install->do_callback();
         run_until_done();
-        if (strcmp(status_line->label(), "ERROR !!!") != 0 || install_position != 0)
+        if (strcmp(w->install.status_line->label(), "ERROR !!!") != 0 || w->install.position != 0)
             return 3;
         std::string said = "Another run of the installer is working in \"" + root +
                            "\" now, so nothing was written to it. Run the installer again once that one has ended.";
@@ -300,9 +303,9 @@ TEST(InstallRun, AnotherRunInTheFolderIsLeftToFinish)
     const std::string archive_before = read_file(root + "lib/pde.jar");
     status = run_in_child([&] {
         open_install_page(root);
-        install_button->do_callback();
+        w->install.install->do_callback();
         run_until_done();
-        return wizard->value() != install_page() ? 0 : 1;
+        return w->pages->value() != install_page_group() ? 0 : 1;
     });
     ASSERT_EQ(status, 0);
     // The archive's original, as the record names it, is the archive as it was.
@@ -326,22 +329,22 @@ TEST(InstallRun, EnterPressesTheFocusedButton)
         SCOPED_TRACE(to_cancel ? "Tab to Cancel, Enter" : "Enter on Install");
         int status = run_in_child([&] {
             open_install_page(dir.path());
-            wizard->value(library_page);
-            on_next(nullptr, nullptr);
-            if (Fl::focus() != install_button)
+            w->pages->value(w->library.group);
+            on_next(nullptr, w);
+            if (Fl::focus() != w->install.install)
                 return 1;
             if (to_cancel) {
-                press_key(wizard_window, FL_Tab);
-                if (Fl::focus() != install_cancel_button)
+                press_key(w->window, FL_Tab);
+                if (Fl::focus() != w->install.cancel)
                     return 2;
             }
-            press_key(wizard_window, FL_Enter);
+            press_key(w->window, FL_Enter);
             if (to_cancel)
                 return 3;  // not reached when Cancel ends the program
-            if (!install_running())
+            if (!w->install.running)
                 return 4;
             run_until_done();
-            return wizard->value() == wizard->child(wizard->children() - 1) ? 0 : 5;
+            return w->pages->value() == w->pages->child(w->pages->children() - 1) ? 0 : 5;
         });
         EXPECT_EQ(status, 0);
         if (to_cancel)
@@ -364,19 +367,19 @@ TEST(InstallRun, ArchiveThatCannotBeWrittenStopsAtItsEntry)
                                         antivirus_paragraph;
     int status = run_unprivileged([&] {
         open_install_page(dir.path());
-        install_button->do_callback();
+        w->install.install->do_callback();
         run_until_done();
-        if (strcmp(status_line->label(), "ERROR !!!") != 0)
+        if (strcmp(w->install.status_line->label(), "ERROR !!!") != 0)
             return 1;
-        if (install_position != first_class || progress_bar->value() != (float)first_class)
+        if (w->install.position != first_class || w->install.progress->value() != (float)first_class)
             return 2;
         if (shown_advice() != expected) {
             fprintf(stderr, "advice: %s\n", shown_advice().c_str());
             return 3;
         }
-        if (!install_cancel_button->active() || install_button->active() || install_back_button->active())
+        if (!w->install.cancel->active() || w->install.install->active() || w->install.back->active())
             return 4;
-        if (wizard->value() != install_page())
+        if (w->pages->value() != install_page_group())
             return 5;
         return 0;
     });
@@ -395,11 +398,11 @@ TEST(InstallRun, FailedLibraryFileGivesNoAntivirusParagraph)
     const int first_library = entry("0022/libraries/ArduinoTestSuite/ArduinoTestSuite.h");
     int status = run_in_child([&] {
         open_install_page(dir.path());
-        install_button->do_callback();
+        w->install.install->do_callback();
         run_until_done();
-        if (strcmp(status_line->label(), "ERROR !!!") != 0)
+        if (strcmp(w->install.status_line->label(), "ERROR !!!") != 0)
             return 1;
-        if (install_position != first_library || progress_bar->value() != (float)first_library)
+        if (w->install.position != first_library || w->install.progress->value() != (float)first_library)
             return 2;
         std::string message = "Unable to create directory \"" + dir.path() + "libraries/\".";
         std::string advice = message + (is_administrator() ? admin_paragraph : user_paragraph) + running_paragraph;
@@ -439,17 +442,17 @@ TEST(InstallRun, AFileInUseIsWaitedForOnThePage)
             };
             in_use_pause = [](unsigned) {
                 if (pauses++ == 0)
-                    waiting_shown = message_box->label() ? message_box->label() : "";
+                    waiting_shown = w->install.message->label() ? w->install.message->label() : "";
             };
             open_install_page(dir.path());
-            install_button->do_callback();
+            w->install.install->do_callback();
             run_until_done();
             if (waiting_shown != "Waiting for another program to close keywords.txt...") {
                 fprintf(stderr, "shown while waiting: %s\n", waiting_shown.c_str());
                 return 1;
             }
             if (held > 0)
-                return pauses == held && wizard->value() == wizard->child(wizard->children() - 1) ? 0 : 2;
+                return pauses == held && w->pages->value() == w->pages->child(w->pages->children() - 1) ? 0 : 2;
             std::string advice = std::string("Unable to write file \"lib/keywords.txt\". The file is in use by another "
                                              "program; close it and run the installer again.") +
                                  (is_administrator() ? admin_paragraph : user_paragraph) + running_paragraph;
@@ -457,7 +460,7 @@ TEST(InstallRun, AFileInUseIsWaitedForOnThePage)
                 fprintf(stderr, "advice: %s\n", shown_advice().c_str());
                 return 3;
             }
-            return install_position == keywords && pauses == 24 ? 0 : 4;
+            return w->install.position == keywords && pauses == 24 ? 0 : 4;
         });
         EXPECT_EQ(status, 0);
         if (held > 0) {
@@ -473,21 +476,19 @@ TEST(FailureAdvice, LongestMessageStillGetsTheWholeAdvice)
 {
     const std::string message(511, 'm');
     for (bool hint : {false, true}) {
-        antivirus_hint = hint;
         set_failure_message("%s%s", message.c_str(), "and more that is cut");
         std::string tail = std::string(running_paragraph) + (hint ? antivirus_paragraph : "");
-        std::string advice = failure_advice();
+        std::string advice = failure_advice(hint);
         EXPECT_EQ(advice, message + (is_administrator() ? admin_paragraph : user_paragraph) + tail);
         EXPECT_LE(advice.size(), 1023u);
         // The other kind of user, in a child that is not root.
         int status = run_unprivileged([&] {
-            std::string theirs = failure_advice();
+            std::string theirs = failure_advice(hint);
             return theirs == message + user_paragraph + tail ? 0 : 1;
         });
         EXPECT_EQ(status, 0);
     }
-    antivirus_hint = true;
-    EXPECT_EQ(strlen(failure_advice()), is_administrator() ? 970u : 939u);
+    EXPECT_EQ(strlen(failure_advice(true)), is_administrator() ? 970u : 939u);
 }
 
 // The fixture's longest path below the Arduino folder is the tool in the
@@ -510,13 +511,13 @@ TEST(InstallRun, FolderTooLongForItsPathsFailsBeforeTheFirstEntry)
             "\", would make a path of 260 characters, and a path may have at most 259.";
         int status = run_in_child([&] {
             open_install_page(root);
-            install_button->do_callback();
+            w->install.install->do_callback();
             run_until_done();
             if (length == most)
-                return wizard->value() == wizard->child(wizard->children() - 1) ? 0 : 1;
-            if (strcmp(status_line->label(), "ERROR !!!") != 0)
+                return w->pages->value() == w->pages->child(w->pages->children() - 1) ? 0 : 1;
+            if (strcmp(w->install.status_line->label(), "ERROR !!!") != 0)
                 return 2;
-            if (install_position != 0 || progress_bar->value() != 0)
+            if (w->install.position != 0 || w->install.progress->value() != 0)
                 return 3;
             std::string advice = message + (is_administrator() ? admin_paragraph : user_paragraph) +
                                  running_paragraph;
@@ -524,7 +525,7 @@ TEST(InstallRun, FolderTooLongForItsPathsFailsBeforeTheFirstEntry)
                 fprintf(stderr, "advice: %s\n", shown_advice().c_str());
                 return 4;
             }
-            return install_cancel_button->active() && !install_button->active() ? 0 : 5;
+            return w->install.cancel->active() && !w->install.install->active() ? 0 : 5;
         });
         EXPECT_EQ(status, 0);
         if (length == most) {
@@ -554,15 +555,15 @@ TEST(InstallRun, LongestAdviceCanBeReadToItsLastCharacter)
             message += " more words";
         message.resize(511);
         set_failure_message("%s", message.c_str());
-        antivirus_hint = true;
-        install_failed(NULL);
+        w->install.antivirus = true;
+        install_failed(w);
         Fl::check();
         const std::string shown = shown_advice();
-        if (shown.compare(0, message.size(), message) != 0 || shown != failure_advice())
+        if (shown.compare(0, message.size(), message) != 0 || shown != failure_advice(true))
             return 1;
         if (is_administrator() && shown.size() != 970)
             return 2;
-        Fl_Text_Display *d = advice_display;
+        Fl_Text_Display *d = w->install.advice;
         if (d->x() != 64 || d->y() != 136 || d->w() != 372 || d->h() != 160)
             return 3;
         fl_font(FL_HELVETICA, 12);

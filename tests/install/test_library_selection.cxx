@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "install/library_selection.h"
-#include "payload/message.h"
+#include "base/message.h"
 
 namespace {
+
+// The selection that the tests change, as the library page and --libraries do.
+library_selection selection;
 
 // "Servo", "Keypad", both ("Servo,Keypad") or "" as selected now.
 std::string selected_now(void)
 {
     std::string out;
     for (const char *name : {"Servo", "Keypad"})
-        if (library_selected(name))
+        if (library_selected(&selection, name))
             out += out.empty() ? name : std::string(",") + name;
     return out;
 }
@@ -45,9 +48,9 @@ TEST(LibrarySelection, NamesAllNoneAndRefusals)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.names);
-        ASSERT_EQ(select_libraries("Servo"), 0);
+        ASSERT_EQ(select_libraries(&selection, "Servo"), 0);
         set_failure_message("%s", "");
-        EXPECT_EQ(select_libraries(c.names), c.result);
+        EXPECT_EQ(select_libraries(&selection, c.names), c.result);
         EXPECT_EQ(selected_now(), c.selected);
         EXPECT_EQ(std::string(failure_message()), c.message);
     }
@@ -55,18 +58,18 @@ TEST(LibrarySelection, NamesAllNoneAndRefusals)
 
 TEST(LibrarySelection, OneByOneAsThePageTicks)
 {
-    select_no_libraries();
+    select_no_libraries(&selection);
     EXPECT_EQ(selected_now(), "");
-    select_library("Keypad", true);
+    select_library(&selection, "Keypad", true);
     EXPECT_EQ(selected_now(), "Keypad");
-    select_library("Servo", true);
-    select_library("Keypad", false);
+    select_library(&selection, "Servo", true);
+    select_library(&selection, "Keypad", false);
     EXPECT_EQ(selected_now(), "Servo");
     // Not a library of the catalogue: nothing changes, and it is never selected.
-    select_library("Nope", true);
-    EXPECT_FALSE(library_selected("Nope"));
+    select_library(&selection, "Nope", true);
+    EXPECT_FALSE(library_selected(&selection, "Nope"));
     EXPECT_EQ(selected_now(), "Servo");
-    select_all_libraries();
+    select_all_libraries(&selection);
     EXPECT_EQ(selected_now(), "Servo,Keypad");
 }
 

@@ -29,11 +29,14 @@
 #include "arduino/recognise.h"
 #include "install/library_selection.h"
 #include "install/unattended.h"
+#include "base/message.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
 #include "test_support.h"
 
 namespace {
+
+// Every optional library, as the test selects them.
+library_selection libraries;
 
 const uid_t nobody = 65534;
 
@@ -153,7 +156,7 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the installer runs as root against another user";
-    select_all_libraries();
+    select_all_libraries(&libraries);
     temp_dir dir;
     const std::string root = dir / "root/";
     const std::string outside = dir / "outside/";
@@ -216,7 +219,7 @@ TEST(Race, OwnerSwappingFoldersForLinksOutsideChangesNothingOutside)
             // What a refused run says is not the point here.
             if (!freopen("/dev/null", "w", stderr))
                 return 98;
-            return unattended_install(root.c_str(), DRIVER_SKIP, OUTPUT_QUIET) == RUN_DONE ? 0 : 1;
+            return unattended_install(root.c_str(), &libraries, DRIVER_SKIP, OUTPUT_QUIET) == RUN_DONE ? 0 : 1;
         });
         kill(swapper, SIGKILL);
         waitpid(swapper, nullptr, 0);

@@ -28,19 +28,24 @@
 
 #include "arduino/recognise.h"
 #include "fault_support.h"
+#include "install/install_inputs.h"
 #include "install/library_selection.h"
 #include "install/originals.h"
 #include "install/restore.h"
 #include "install/rules.h"
 #include "opened_root.h"
 #include "payload/catalogue.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
-#include "payload/root.h"
+#include "files/file_ops.h"
+#include "base/message.h"
+#include "files/root.h"
 #include "payload/writer.h"
 #include "test_support.h"
 
 namespace {
+
+// The install's inputs of the test: the libraries that it selects, the
+// folder and release of each run.
+install_inputs inputs;
 
 // Exit statuses of a run's child.
 enum { STOPPED = 10, STOPPED_WITHOUT_MESSAGE = 11, ENDED_AFTER_FAULT = 20, ENDED = 21, NOT_RESTORED = 22 };
@@ -54,13 +59,15 @@ int restore_all(const std::string &root)
     if (open_writer_root(root.c_str(), ROOT_TO_WRITE, &folder) < 0)
         return -1;
     int result = -1;
-    if (!recognise_arduino_folder(folder))
+    install_inputs in = inputs;
+    in.root = folder;
+    if (!recognise_arduino_folder(folder, &in.release))
         set_failure_message("not recognised");
     else if (root_lock(folder) == ROOT_BUSY)
         set_failure_message("busy");
     else {
         struct restore_summary summary;
-        result = restore_folder(folder, false, NULL, NULL, &summary);
+        result = restore_folder(&in, false, NULL, NULL, &summary);
     }
     root_close(folder);
     return result;
@@ -181,7 +188,7 @@ TEST(RestoreFaults, EveryFaultLeavesEveryFileOldOrNewAndASecondRestoreFinishes)
     struct stat shm;
     if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0)
         setenv("TMPDIR", "/dev/shm", 1);
-    select_all_libraries();
+    select_all_libraries(&inputs.libraries);
 
     // The template: a sample folder of an ordinary user's, with another
     // maker's board lines and a file of another owner, installed into twice
@@ -202,15 +209,17 @@ TEST(RestoreFaults, EveryFaultLeavesEveryFileOldOrNewAndASecondRestoreFinishes)
     for (bool all : {false, true}) {
         int installed = run_in_child([&] {
             if (all)
-                select_all_libraries();
+                select_all_libraries(&inputs.libraries);
             else
-                select_libraries("none");
+                select_libraries(&inputs.libraries, "none");
             struct root *folder;
-            if (open_writer_root(root.c_str(), ROOT_TO_WRITE, &folder) < 0 || !recognise_arduino_folder(folder) ||
-                keep_originals(folder) < 0)
+            if (open_writer_root(root.c_str(), ROOT_TO_WRITE, &folder) < 0)
+                return 1;
+            inputs.root = folder;
+            if (!recognise_arduino_folder(folder, &inputs.release) || keep_originals(&inputs) < 0)
                 return 1;
             for (int i = 0; i < PAYLOAD_COUNT; i++)
-                if (install_entry(folder, i) < 0)
+                if (install_entry(&inputs, i, NULL) < 0)
                     return 2;
             root_close(folder);
             return 0;

@@ -16,16 +16,20 @@
 #include "install/rules.h"
 #include "install_fixture.h"
 #include "opened_root.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
-#include "payload/root.h"
+#include "files/file_ops.h"
+#include "base/message.h"
+#include "files/root.h"
 
 namespace {
+
+// The plan of the entry that the test installed last: its anti-virus mark
+// is the hint that the failure advice takes.
+entry_plan last_plan;
 
 // Of the optional libraries only "Servo" is selected.
 struct RulesTest : ::testing::Test {
     temp_dir dir;
-    static void SetUpTestSuite() { ASSERT_EQ(select_libraries("Servo"), 0); }
+    static void SetUpTestSuite() { ASSERT_EQ(select_libraries(&inputs().libraries, "Servo"), 0); }
 };
 
 // An archive made by the zip tool, with the manifest only.
@@ -109,11 +113,11 @@ TEST_F(RulesTest, DestinationsOfEveryEntry)
         for (int i = 0; i < PAYLOAD_COUNT; i++) {
             std::string name = payload_names[i];
             set_failure_message("untouched");
-            ASSERT_EQ(install_entry(opened_root(dir.c_str()), i), 0) << name << ": " << failure_message();
+            ASSERT_EQ(install_entry(inputs_at(opened_root(dir.c_str())), i, &last_plan), 0) << name << ": " << failure_message();
             bool is_class = name.rfind(windows, 0) == 0 && name.size() > 6 &&
                             name.compare(name.size() - 6, 6, ".class") == 0;
             bool is_tool = c.written.count(name) && c.written.at(name).rfind("hardware/tools/avr/bin/", 0) == 0;
-            EXPECT_EQ(antivirus_hint, is_tool || is_class) << name;
+            EXPECT_EQ(last_plan.antivirus, is_tool || is_class) << name;
             if (!c.written.count(name) && !is_class) {
                 EXPECT_STREQ(failure_message(), "untouched") << name << " was skipped";
             }
@@ -151,7 +155,7 @@ TEST_F(RulesTest, ObsoleteCoreMarkerRemovesTheOldFile)
     const std::string old_file = folder + "usb_old.c";
 
     // Absent: nothing to do, nothing made.
-    ASSERT_EQ(install_entry(opened_root(dir.c_str()), marker), 0) << failure_message();
+    ASSERT_EQ(install_entry(inputs_at(opened_root(dir.c_str())), marker, &last_plan), 0) << failure_message();
     EXPECT_FALSE(is_directory(dir / "hardware"));
 
     // What stands at the name goes when a file there opens for reading; a
@@ -178,7 +182,7 @@ TEST_F(RulesTest, ObsoleteCoreMarkerRemovesTheOldFile)
         make_tree(folder);
         write_file(folder + "kept.c", "inside\n");
         c.prepare();
-        ASSERT_EQ(install_entry(opened_root(dir.c_str()), marker), 0) << failure_message();
+        ASSERT_EQ(install_entry(inputs_at(opened_root(dir.c_str())), marker, &last_plan), 0) << failure_message();
         struct stat st;
         EXPECT_EQ(lstat(old_file.c_str(), &st) != 0, c.gone);
         EXPECT_EQ(read_file(folder + "kept.c"), "inside\n");
@@ -191,7 +195,7 @@ TEST_F(RulesTest, ObsoleteCoreMarkerRemovesTheOldFile)
     open_to_everyone(dir.path());
     chmod((dir / "hardware/zorvik/cores/zorvik").c_str(), 0555);
     int status = run_unprivileged([&] {
-        if (install_entry(opened_root(dir.c_str()), marker) != -1)
+        if (install_entry(inputs_at(opened_root(dir.c_str())), marker, &last_plan) != -1)
             return 1;
         return std::string(failure_message()) == "Unable to delete \"hardware/zorvik/cores/zorvik/usb_old.c\"." ? 0
                                                                                                               : 2;
@@ -202,7 +206,7 @@ TEST_F(RulesTest, ObsoleteCoreMarkerRemovesTheOldFile)
 
     // A file that does not open for reading is left where it is.
     chmod(old_file.c_str(), 0000);
-    status = run_unprivileged([&] { return install_entry(opened_root(dir.c_str()), marker) == 0 ? 0 : 1; });
+    status = run_unprivileged([&] { return install_entry(inputs_at(opened_root(dir.c_str())), marker, &last_plan) == 0 ? 0 : 1; });
     EXPECT_EQ(status, 0) << failure_message();
     EXPECT_TRUE(file_exists(old_file));
 }
@@ -251,7 +255,7 @@ TEST_F(RulesTest, ObsoleteCoreFileInUseIsTriedAgainThenSaidToBeInUse)
         write_file(old_file, "left by an earlier install\n");
         held = c.held;
         waited = 0;
-        int done = install_entry(opened_root(dir.c_str()), marker);
+        int done = install_entry(inputs_at(opened_root(dir.c_str())), marker, &last_plan);
         EXPECT_EQ(waited, c.waited);
         if (c.message[0]) {
             EXPECT_EQ(done, -1);
@@ -281,7 +285,7 @@ TEST_F(RulesTest, MissingLocationKeyFailsAndWritesNothing)
         {"libraries/Servo/Servo.h", "LIBRARY_SUBDIR"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(install_entry(opened_root(dir.c_str()), entry(c.name)), -1) << c.name;
+        EXPECT_EQ(install_entry(inputs_at(opened_root(dir.c_str())), entry(c.name), &last_plan), -1) << c.name;
         EXPECT_EQ(std::string(failure_message()),
                   std::string("No location for \"") + c.key + "\" in this Arduino release.");
     }
@@ -290,8 +294,8 @@ TEST_F(RulesTest, MissingLocationKeyFailsAndWritesNothing)
 
 TEST_F(RulesTest, NoRecognisedReleaseFails)
 {
-    ASSERT_FALSE(recognise_arduino_folder(opened_root(dir.c_str())));
-    EXPECT_EQ(install_entry(opened_root(dir.c_str()), entry("1.0-rc1/keywords.txt")), -1);
+    ASSERT_FALSE(recognise_arduino_folder(opened_root(dir.c_str()), &inputs().release));
+    EXPECT_EQ(install_entry(inputs_at(opened_root(dir.c_str())), entry("1.0-rc1/keywords.txt"), &last_plan), -1);
     EXPECT_EQ(std::string(failure_message()), "No supported Arduino release is recognised in \"" + dir.path() + "\".");
     EXPECT_TRUE(files_below(dir).empty());
 }
@@ -302,12 +306,12 @@ TEST_F(RulesTest, FailedToolSetsTheHintAndFailedLibraryDoesNot)
     recognise_as(dir, "0022");
     write_file(dir / "hardware", "a file where a folder belongs");
     write_file(dir / "libraries", "a file where a folder belongs");
-    EXPECT_EQ(install_entry(opened_root(dir.c_str()), entry("zorvik.exe")), -1);
+    EXPECT_EQ(install_entry(inputs_at(opened_root(dir.c_str())), entry("zorvik.exe"), &last_plan), -1);
     EXPECT_STREQ(failure_message(), ("Unable to create directory \"" + dir.path() + "hardware/\".").c_str());
-    EXPECT_TRUE(antivirus_hint);
-    EXPECT_EQ(install_entry(opened_root(dir.c_str()), entry("libraries/Servo/Servo.h")), -1);
+    EXPECT_TRUE(last_plan.antivirus);
+    EXPECT_EQ(install_entry(inputs_at(opened_root(dir.c_str())), entry("libraries/Servo/Servo.h"), &last_plan), -1);
     EXPECT_STREQ(failure_message(), ("Unable to create directory \"" + dir.path() + "libraries/\".").c_str());
-    EXPECT_FALSE(antivirus_hint);
+    EXPECT_FALSE(last_plan.antivirus);
 }
 
 namespace {
@@ -330,7 +334,7 @@ TEST_F(RulesTest, PlannedPathsAreTheNamedPaths)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.entry);
         struct entry_plan plan;
-        ASSERT_EQ(plan_entry(entry(c.entry), &plan), 0);
+        ASSERT_EQ(plan_entry(&inputs(), entry(c.entry), &plan), 0);
         EXPECT_EQ(planned_path_length(&plan), c.length);
     }
 }

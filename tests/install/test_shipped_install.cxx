@@ -24,15 +24,15 @@
 #include <FL/Fl_Wizard.H>
 #include <gtest/gtest.h>
 
-#include "arduino/folder_page.h"
+#include "ui/folder_page.h"
 #include "arduino/recognise.h"
-#include "install/install_run.h"
+#include "ui/install_page.h"
 #include "install/rules.h"
 #include "opened_root.h"
 #include "payload/catalogue.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
-#include "shell/wizard.h"
+#include "files/file_ops.h"
+#include "base/message.h"
+#include "ui/wizard.h"
 #include "test_support.h"
 
 namespace {
@@ -68,13 +68,12 @@ void make_sample_arduino(const temp_dir &dir, const std::string &tag)
 }
 
 // Built once per process, for the install through the window.
+struct wizard *w;
+
 void ensure_wizard(void)
 {
-    static bool built = false;
-    if (built)
-        return;
-    build_wizard();
-    built = true;
+    if (!w)
+        w = build_wizard();
 }
 
 struct ShippedInstall : ::testing::TestWithParam<const char *> {
@@ -84,8 +83,8 @@ struct ShippedInstall : ::testing::TestWithParam<const char *> {
             GTEST_SKIP() << "the shipped payload does not hold release " << GetParam() << " yet";
         ensure_wizard();
         // As the All button on the library page ticks them.
-        all_button->value(1);
-        all_button->do_callback();
+        w->library.all->value(1);
+        w->library.all->do_callback();
     }
     void TearDown() override { file_ops = real_file_ops; }
 };
@@ -102,8 +101,10 @@ TEST_P(ShippedInstall, CountsOfEveryKindOfEntry)
 
     temp_dir dir;
     make_sample_arduino(dir, tag);
-    ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
-    ASSERT_EQ(std::string(version_tag()), tag);
+    // The libraries that the window ticked, and the release recognised here.
+    install_inputs in = w->inputs;
+    ASSERT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()), &in.release));
+    ASSERT_EQ(std::string(in.release.tag), tag);
     const std::string jar = dir / "lib/pde.jar";
 
     int written = 0, patched = 0, merged = 0, skipped = 0;
@@ -112,7 +113,9 @@ TEST_P(ShippedInstall, CountsOfEveryKindOfEntry)
     file_ops.rename_at = recording_rename;
     for (int i = 0; i < PAYLOAD_COUNT; i++) {
         replaced.clear();
-        ASSERT_EQ(install_entry(opened_root(dir.c_str()), i), 0) << payload_names[i] << ": " << failure_message();
+        opened_root root(dir.c_str());
+        in.root = root;
+        ASSERT_EQ(install_entry(&in, i, NULL), 0) << payload_names[i] << ": " << failure_message();
         if (replaced.empty()) {
             skipped++;
         } else {
@@ -154,8 +157,8 @@ TEST_P(ShippedInstall, CountsOfEveryKindOfEntry)
         EXPECT_EQ(run_command("unzip -p " + shell_quote(jar) + " " + shell_quote(member)), bytes_of(i)) << member;
     }
     // An installed folder is recognised again as the same release.
-    EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str())));
-    EXPECT_EQ(std::string(version_tag()), tag);
+    EXPECT_TRUE(recognise_arduino_folder(opened_root(dir.c_str()), &in.release));
+    EXPECT_EQ(std::string(in.release.tag), tag);
 }
 
 // The whole catalogue through the window: Install on the install page ends on
@@ -165,20 +168,20 @@ TEST_P(ShippedInstall, WindowRunEndsOnTheFinalPage)
     const std::string tag = GetParam();
     temp_dir dir;
     make_sample_arduino(dir, tag);
-    snprintf(arduino_folder, sizeof arduino_folder, "%s", dir.c_str());
-    ASSERT_TRUE(recognise_and_keep_folder(arduino_folder));
-    wizard_window->show();
-    Fl_Widget *install_page = install_button->parent();
-    wizard->value(install_page);
-    install_button->do_callback();
+    snprintf(w->folder.arduino_folder, sizeof w->folder.arduino_folder, "%s", dir.c_str());
+    ASSERT_TRUE(open_install_folder(&w->inputs, w->folder.arduino_folder, ROOT_TO_WRITE));
+    w->window->show();
+    Fl_Widget *install_page = w->install.install->parent();
+    w->pages->value(install_page);
+    w->install.install->do_callback();
     // Bounded by iterations, not by time.
-    for (int i = 0; i < 100000 && wizard->value() == install_page; i++) {
-        ASSERT_STRNE(status_line->label(), "ERROR !!!") << message_box->label();
+    for (int i = 0; i < 100000 && w->pages->value() == install_page; i++) {
+        ASSERT_STRNE(w->install.status_line->label(), "ERROR !!!") << w->install.message->label();
         Fl::wait(0.01);
     }
-    EXPECT_EQ(wizard->value(), wizard->child(wizard->children() - 1));
-    EXPECT_EQ(install_position, PAYLOAD_COUNT);
-    EXPECT_EQ(progress_bar->value(), 0);
+    EXPECT_EQ(w->pages->value(), w->pages->child(w->pages->children() - 1));
+    EXPECT_EQ(w->install.position, PAYLOAD_COUNT);
+    EXPECT_EQ(w->install.progress->value(), 0);
 
     const std::map<std::string, std::string> table = {
         {"zorvik.exe", "hardware/tools/avr/bin/zorvik.exe"},
@@ -212,10 +215,13 @@ TEST_P(ShippedInstall, WorkingFolderAsTheArduinoFolder)
     temp_dir dir;
     make_sample_arduino(dir, tag);
     int status = run_in_child([&] {
-        if (chdir(dir.c_str()) != 0 || !recognise_arduino_folder(opened_root("")))
+        install_inputs in = w->inputs;
+        if (chdir(dir.c_str()) != 0 || !recognise_arduino_folder(opened_root(""), &in.release))
             return 1;
         for (int i = 0; i < PAYLOAD_COUNT; i++) {
-            if (install_entry(opened_root(""), i) == 0)
+            opened_root root("");
+            in.root = root;
+            if (install_entry(&in, i, NULL) == 0)
                 continue;
             // The release's first Java source, whose src/ is missing.
             std::string name = payload_names[i];

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "opened_root.h"
-#include "payload/file_ops.h"
-#include "payload/root.h"
+#include "files/file_ops.h"
+#include "files/root.h"
 #include "test_support.h"
 
 #if !defined(_WIN32)

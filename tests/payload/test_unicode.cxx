@@ -16,9 +16,9 @@
 
 #include "opened_root.h"
 #include "payload/catalogue.h"
-#include "payload/limits.h"
-#include "payload/message.h"
-#include "payload/unicode.h"
+#include "base/limits.h"
+#include "base/message.h"
+#include "base/unicode.h"
 #include "payload/writer.h"
 #include "test_support.h"
 

@@ -12,8 +12,8 @@
 
 #include "opened_root.h"
 #include "payload/catalogue.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
+#include "files/file_ops.h"
+#include "base/message.h"
 #include "payload/writer.h"
 #include "test_support.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/png_image.h"
+#include "ui/png_image.h"
 #include "test_support.h"
 
 std::vector<unsigned char> reference_rgba(const std::string &path, int &width, int &height)

@@ -10,7 +10,7 @@
 
 #include "payload/catalogue.h"
 #include "picture_compare.h"
-#include "shell/png_image.h"
+#include "ui/png_image.h"
 #include "test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "payload/catalogue.h"
 #include "picture_compare.h"
-#include "shell/png_image.h"
+#include "ui/png_image.h"
 
 namespace {
 

@@ -11,10 +11,13 @@
 #include <FL/Fl_Window.H>
 #include <FL/Fl_Wizard.H>
 
-#include "shell/pages.h"
-#include "shell/wizard.h"
+#include "ui/pages.h"
+#include "ui/wizard.h"
 
 namespace {
+
+// The window that start-up builds.
+struct wizard *w;
 
 // The boxes of a page at exactly this place and size.
 std::vector<Fl_Widget *> boxes_at(Fl_Group *page, int x, int y, int w, int h)
@@ -38,11 +41,11 @@ void expect_picture(Fl_Widget *box, int w, int h, int depth)
 
 TEST(startup_pictures, every_picture_box_shows_its_picture)
 {
-    build_wizard();
-    ASSERT_EQ(6, wizard->children());
+    w = build_wizard();
+    ASSERT_EQ(6, w->pages->children());
     Fl_Group *pages[6];
     for (int i = 0; i < 6; i++)
-        pages[i] = (Fl_Group *)wizard->child(i);
+        pages[i] = (Fl_Group *)w->pages->child(i);
 
     std::vector<Fl_Widget *> side = boxes_at(pages[0], 0, 0, 144, 312);
     ASSERT_EQ(1u, side.size());
@@ -52,13 +55,13 @@ TEST(startup_pictures, every_picture_box_shows_its_picture)
     expect_picture(board[0], 320, 113, 4);
 
     // One corner picture, decoded once, in the header of pages 2 to 6.
-    ASSERT_NE(nullptr, corner_picture);
-    EXPECT_EQ(100, corner_picture->w());
-    EXPECT_EQ(60, corner_picture->h());
+    ASSERT_NE(nullptr, w->corner_picture);
+    EXPECT_EQ(100, w->corner_picture->w());
+    EXPECT_EQ(60, w->corner_picture->h());
     for (int i = 1; i < 6; i++) {
         std::vector<Fl_Widget *> corner = boxes_at(pages[i], 400, 0, 100, 60);
         ASSERT_EQ(1u, corner.size()) << "page " << i + 1;
-        EXPECT_EQ(corner_picture, corner[0]->image()) << "page " << i + 1;
+        EXPECT_EQ(w->corner_picture, corner[0]->image()) << "page " << i + 1;
     }
     EXPECT_TRUE(boxes_at(pages[0], 400, 0, 100, 60).empty());
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "payload/root.h"
+#include "files/root.h"
 
 class opened_root {
 public:

@@ -8,9 +8,9 @@
 
 #include <FL/Fl.H>
 
-#include "payload/message.h"
-#include "payload/run_log.h"
-#include "shell/command_line.h"
+#include "base/message.h"
+#include "files/run_log.h"
+#include "cli/command_line.h"
 #include "test_support.h"
 
 namespace {

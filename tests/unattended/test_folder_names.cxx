@@ -25,11 +25,14 @@
 #include <FL/Fl_Window.H>
 #include <FL/Fl_Wizard.H>
 
-#include "arduino/folder_page.h"
-#include "shell/wizard.h"
+#include "ui/folder_page.h"
+#include "ui/wizard.h"
 #include "unattended_support.h"
 
 namespace {
+
+// The window of the child that picks the folder in it.
+struct wizard *w;
 
 const char *const named[] = {
     "\xC5\x81ukasz",                                             // Łukasz
@@ -60,12 +63,12 @@ enum pick_result {
 // Clicks the folder list's line that reads text, once or twice.
 bool click_line(const std::string &text, bool twice)
 {
-    for (int line = 1; line <= folder_browser->size(); line++) {
-        if (text != folder_browser->text(line))
+    for (int line = 1; line <= w->folder.browser->size(); line++) {
+        if (text != w->folder.browser->text(line))
             continue;
-        folder_browser->value(line);
+        w->folder.browser->value(line);
         Fl::event_clicks(twice ? 1 : 0);
-        folder_browser->do_callback();
+        w->folder.browser->do_callback();
         return true;
     }
     return false;
@@ -131,30 +134,30 @@ struct FolderNames : ::testing::Test {
             std::string home_path = home.path().substr(0, home.path().size() - 1);
             setenv("HOME", home_path.c_str(), 1);
             unsetenv("XDG_CONFIG_HOME");
-            build_wizard();
-            wizard_window->show();
-            wizard->value(folder_page);
-            if (docs != browsed_folder)
+            w = build_wizard();
+            w->window->show();
+            w->pages->value(w->folder.group);
+            if (docs != w->folder.browsed_folder)
                 return NOT_IN_DOCUMENTS;
             if (!click_line(name + "/", true))
                 return NO_LINE_FOR_THE_NAME;
-            if (docs + name + "/" != browsed_folder)
+            if (docs + name + "/" != w->folder.browsed_folder)
                 return NOT_OPENED;
             if (!click_line("arduino-0022/", false))
                 return NO_LINE_FOR_THE_SAMPLE;
-            if (docs + name + "/arduino-0022/" != arduino_folder)
+            if (docs + name + "/arduino-0022/" != w->folder.arduino_folder)
                 return WRONG_ARDUINO_FOLDER;
-            if (!folder_next_button->active())
+            if (!w->folder.next->active())
                 return NEXT_OFF;
-            Fl_Widget *install_page = install_button->parent();
-            wizard->value(install_page);
-            install_button->do_callback();
-            for (int i = 0; i < 100000 && wizard->value() == install_page; i++) {
-                if (strcmp(status_line->label(), "ERROR !!!") == 0)
+            Fl_Widget *install_page = w->install.install->parent();
+            w->pages->value(install_page);
+            w->install.install->do_callback();
+            for (int i = 0; i < 100000 && w->pages->value() == install_page; i++) {
+                if (strcmp(w->install.status_line->label(), "ERROR !!!") == 0)
                     return INSTALL_FAILED;
                 Fl::wait(0.01);
             }
-            return wizard->value() == wizard->child(wizard->children() - 1) ? PICKED_AND_INSTALLED : NO_FINAL_PAGE;
+            return w->pages->value() == w->pages->child(w->pages->children() - 1) ? PICKED_AND_INSTALLED : NO_FINAL_PAGE;
         });
     }
 };

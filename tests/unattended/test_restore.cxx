@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "payload/catalogue.h"
-#include "payload/root.h"
+#include "files/root.h"
 #include "unattended_support.h"
 
 namespace {

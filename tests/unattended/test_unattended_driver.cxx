@@ -13,8 +13,9 @@
 #include "driver/driver_steps.h"
 #include "driver/inf.h"
 #include "fake_platform.h"
+#include "install/library_selection.h"
 #include "install/unattended.h"
-#include "shell/command_line.h"
+#include "cli/command_line.h"
 #include "unattended_support.h"
 
 namespace {
@@ -33,7 +34,8 @@ printed install_in_child(const std::string &folder, driver_mode mode, const temp
         fflush(stderr);
         dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        run_end result = unattended_install(folder.c_str(), mode, OUTPUT_LINES);
+        library_selection none = {};
+        run_end result = unattended_install(folder.c_str(), &none, mode, OUTPUT_LINES);
         fflush(stdout);
         fflush(stderr);
         return result == RUN_DONE ? 0 : result == RUN_RESTART ? 3 : 1;

@@ -19,15 +19,19 @@
 #include <FL/Fl_Window.H>
 #include <FL/Fl_Wizard.H>
 
-#include "arduino/folder_page.h"
+#include "ui/folder_page.h"
 #include "arduino/recognise.h"
-#include "install/library_page.h"
+#include "ui/library_page.h"
 #include "payload/catalogue.h"
-#include "payload/run_log.h"
-#include "shell/wizard.h"
+#include "files/run_log.h"
+#include "ui/library_browser.h"
+#include "ui/wizard.h"
 #include "unattended_support.h"
 
 namespace {
+
+// The window of the child that installs through it.
+struct wizard *w;
 
 // The install through the window, in a child of its own: the libraries
 // named are ticked (all when the list is empty) and Install is pressed; the
@@ -39,26 +43,26 @@ int install_through_window(const std::string &folder, const std::vector<std::str
         struct run_log *log;
         if (open_run_log(log_path.c_str(), &log) < 0)
             return 9;
-        build_wizard(log);
-        wizard_window->show();
-        snprintf(arduino_folder, sizeof arduino_folder, "%s", folder.c_str());
-        if (!recognise_and_keep_folder(arduino_folder))
+        w = build_wizard(log);
+        w->window->show();
+        snprintf(w->folder.arduino_folder, sizeof w->folder.arduino_folder, "%s", folder.c_str());
+        if (!open_install_folder(&w->inputs, w->folder.arduino_folder, ROOT_TO_WRITE))
             return 10;
         if (libraries.empty())
-            library_list->check_all();
+            w->library.list->check_all();
         for (const std::string &name : libraries)
-            library_list->checked(library_line(name.c_str()), 1);
+            w->library.list->checked(library_line(w, name.c_str()), 1);
         // As a click on a line does.
-        library_list->do_callback();
-        Fl_Widget *install_page = install_button->parent();
-        wizard->value(install_page);
-        install_button->do_callback();
-        for (int i = 0; i < 100000 && wizard->value() == install_page; i++) {
-            if (strcmp(status_line->label(), "ERROR !!!") == 0)
+        w->library.list->do_callback();
+        Fl_Widget *install_page = w->install.install->parent();
+        w->pages->value(install_page);
+        w->install.install->do_callback();
+        for (int i = 0; i < 100000 && w->pages->value() == install_page; i++) {
+            if (strcmp(w->install.status_line->label(), "ERROR !!!") == 0)
                 return 11;
             Fl::wait(0.01);
         }
-        bool finished = wizard->value() == wizard->child(wizard->children() - 1);
+        bool finished = w->pages->value() == w->pages->child(w->pages->children() - 1);
         close_run_log(log);
         return finished ? 0 : 12;
     });

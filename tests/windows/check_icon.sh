@@ -2,7 +2,7 @@
 # Checks with icoutils that a Windows program carries the group icon
 # ZORVIKWARE with 48x48 at 32 bits, 32x32 and 16x16 at 8 bits per pixel and
 # 256x256 at 32 bits kept as PNG (as Windows Vista and later read it), and
-# that its images are those of shell/icons/zorvikware.ico.
+# that its images are those of program/icons/zorvikware.ico.
 #   check_icon.sh <program.exe> <zorvikware.ico>
 set -eu
 exe=$1

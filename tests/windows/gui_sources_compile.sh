@@ -22,9 +22,10 @@ done
 
 failed=0
 checked=0
-for file in "$src"/shell/*.cxx "$src"/arduino/*.cxx "$src"/install/*.cxx "$src"/driver/*.cxx; do
+for file in "$src"/ui/*.cxx "$src"/program/*.cxx "$src"/cli/*.cxx "$src"/arduino/*.cxx "$src"/install/*.cxx \
+    "$src"/driver/*.cxx; do
     case $file in
-        *_linux.cxx | */driver/user_folders.cxx) continue ;;  # the Linux platform layer
+        *_linux.cxx) continue ;;  # the Linux platform layer
     esac
     checked=$((checked + 1))
     # WIN32 as FLTK's own fltk-config gives it on Windows.

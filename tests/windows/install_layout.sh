@@ -17,7 +17,7 @@ fail() {
 [ -x "$prefix/bin/zorvikware" ] || fail "no program at bin/zorvikware"
 cmp "$build/zorvikware" "$prefix/bin/zorvikware" || fail "bin/zorvikware is not the built program"
 desktop=$prefix/share/applications/zorvikware.desktop
-cmp "$src/shell/icons/zorvikware.desktop" "$desktop" || fail "desktop entry missing or changed"
+cmp "$src/program/icons/zorvikware.desktop" "$desktop" || fail "desktop entry missing or changed"
 grep -qx 'Exec=zorvikware' "$desktop" || fail "the desktop entry does not start zorvikware"
 grep -qx 'Icon=zorvikware' "$desktop" || fail "the desktop entry does not name the icon"
 if command -v desktop-file-validate >/dev/null 2>&1; then
@@ -25,7 +25,7 @@ if command -v desktop-file-validate >/dev/null 2>&1; then
 fi
 for size in 16 32 48; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/zorvikware.png
-    cmp "$src/shell/icons/zorvikware-$size.png" "$icon" || fail "icon ${size}x${size} missing or changed"
+    cmp "$src/program/icons/zorvikware-$size.png" "$icon" || fail "icon ${size}x${size} missing or changed"
     # An independent decoder reads it at its size.
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $icon is not ${size}x${size}"
 done

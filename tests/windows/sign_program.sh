@@ -78,11 +78,11 @@ verify() {
     osslsigncode verify -CAfile "$keys/$1.pem" -in "$2" >"$work/verify" 2>&1
 }
 file_checks() {
-    sh "$windows/check_program_file.sh" "$exe" i686 "$top/shell/zorvikware.manifest" >>"$work/log" 2>&1 ||
+    sh "$windows/check_program_file.sh" "$exe" i686 "$top/program/zorvikware.manifest" >>"$work/log" 2>&1 ||
         fail "$1: the program file's checks fail"
     sh "$windows/check_imports.sh" "$exe" "$windows/imports.txt" >>"$work/log" 2>&1 ||
         fail "$1: the program's imports fail their check"
-    sh "$windows/check_icon.sh" "$exe" "$top/shell/icons/zorvikware.ico" >>"$work/log" 2>&1 ||
+    sh "$windows/check_icon.sh" "$exe" "$top/program/icons/zorvikware.ico" >>"$work/log" 2>&1 ||
         fail "$1: the program's icon fails its check"
 }
 

@@ -21,12 +21,12 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include "base/message.h"
+#include "files/file_ops.h"
 #include "install/class_archive.h"
 #include "install/zip_commit.h"
 #include "install_fixture.h"
 #include "opened_root.h"
-#include "payload/file_ops.h"
-#include "payload/message.h"
 #include "test_support.h"
 
 namespace {
@@ -167,7 +167,7 @@ TEST(ClassArchiveWindows, CommitsThroughASecondNameOrAsWholeNewFiles)
             const std::string &member = run_members[k];
             SCOPED_TRACE(member + " at commit " + std::to_string(k + 1));
             bytes_written = 0;
-            ASSERT_EQ(patch_class_archive(folder, entry("0022/WINDOWS/" + member), member.c_str()), 0)
+            ASSERT_EQ(patch_class_archive(folder, &inputs().release, entry("0022/WINDOWS/" + member), member.c_str()), 0)
                 << failure_message();
             replace_in(now, member, entry_bytes("0022/WINDOWS/" + member));
             const std::string bytes = read_file(jar);

@@ -21,10 +21,13 @@
 #include "driver/inf_reader.h"
 #include "driver/platform.h"
 #include "payload/catalogue.h"
-#include "payload/message.h"
+#include "base/message.h"
 #include "test_support.h"
 
 namespace {
+
+// The INF copies of the test's run, as the driver steps keep them.
+driver_inf_list driver_infs;
 
 std::string utf8_of(const wchar_t *wide)
 {
@@ -125,7 +128,7 @@ int record_id(const char *, const char *id, void *)
 
 // The copies are made once per run; every test below starts from them.
 struct DriverOnWindows : ::testing::Test {
-    static void SetUpTestSuite() { ASSERT_EQ(prepare_inf_copies(), 1); }
+    static void SetUpTestSuite() { ASSERT_EQ(prepare_inf_copies(&driver_infs), 1); }
     void TearDown() override { driver_platform = native_driver_platform; }
     static const char *copy_path() { return driver_infs.entry[0].path; }
 };
@@ -150,7 +153,7 @@ TEST_F(DriverOnWindows, OnlyTheLowerCaseInfEntryIsCopiedIntoTheTemporaryFolder)
     EXPECT_FALSE(file_exists(system_temp_folder() + "SHOUT.INF") &&
                  read_file(system_temp_folder() + "SHOUT.INF") == entry_bytes("SHOUT.INF"))
         << "an upper-case ending is no INF copy";
-    EXPECT_EQ(prepare_inf_copies(), 1) << "a second call writes nothing new";
+    EXPECT_EQ(prepare_inf_copies(&driver_infs), 1) << "a second call writes nothing new";
 }
 
 TEST_F(DriverOnWindows, VersionFingerprintThroughSetupApiEqualsOurReaders)
@@ -213,12 +216,12 @@ TEST_F(DriverOnWindows, InstallCopiesTheInfIntoTheSystemStore)
     driver_platform.inf_file_list = list_infs_of_the_folder;
     const std::string bytes = read_file(copy_path());
     bool was_there = !store_copies_of(bytes).empty();
-    EXPECT_EQ(count_infs_needing_install(), was_there ? 0 : 1);
+    EXPECT_EQ(count_infs_needing_install(&driver_infs), was_there ? 0 : 1);
     EXPECT_EQ(inf_is_installed(copy_path()), was_there);
 
     driver_infs.entry[0].installed = 0;
     set_failure_message("untouched");
-    ASSERT_EQ(install_driver_infs(nullptr), 0) << failure_message();
+    ASSERT_EQ(install_driver_infs(&driver_infs, 0, nullptr), 0) << failure_message();
     EXPECT_EQ(driver_infs.entry[0].installed, 1);
     std::vector<std::string> copies = store_copies_of(bytes);
     ASSERT_EQ(copies.size(), 1u) << "one copy in " << system_inf_folder() << ", byte for byte";
@@ -226,10 +229,10 @@ TEST_F(DriverOnWindows, InstallCopiesTheInfIntoTheSystemStore)
 
     // Now the system holds an INF with the same [Version] section.
     EXPECT_TRUE(inf_is_installed(copy_path()));
-    EXPECT_EQ(count_infs_needing_install(), 0);
+    EXPECT_EQ(count_infs_needing_install(&driver_infs), 0);
     // A second install of an INF already in the store makes no second copy.
     driver_infs.entry[0].installed = 0;
-    ASSERT_EQ(install_driver_infs(nullptr), 0) << failure_message();
+    ASSERT_EQ(install_driver_infs(&driver_infs, 0, nullptr), 0) << failure_message();
     EXPECT_EQ(store_copies_of(bytes).size(), 1u);
 }
 
@@ -263,7 +266,7 @@ TEST_F(DriverOnWindows, FailedCopyReportsTheWindowsCodeAndText)
     driver_infs.entry[driver_infs.count] = {path.data(), 0};
     driver_infs.count++;
     driver_infs.entry[0].installed = 1;
-    EXPECT_EQ(install_driver_infs(nullptr), -1);
+    EXPECT_EQ(install_driver_infs(&driver_infs, 0, nullptr), -1);
     driver_infs.count--;
     EXPECT_EQ(std::string(failure_message()), std::string(expected).substr(0, 511));
     EXPECT_EQ(driver_infs.entry[1].installed, 0);
@@ -364,7 +367,7 @@ TEST_F(DriverOnWindows, InfCopyInATemporaryFolderOutsideTheCodePage)
     // A fresh run's list, then the earlier one back.
     driver_inf_list kept = driver_infs;
     driver_infs.count = 0;
-    int count = prepare_inf_copies();
+    int count = prepare_inf_copies(&driver_infs);
     std::string path = count > 0 ? driver_infs.entry[0].path : "";
     char print[FINGERPRINT_SIZE];
     int length = count > 0 ? read_version_fingerprint(path.c_str(), print, sizeof print) : 0;
@@ -401,7 +404,7 @@ TEST_F(DriverOnWindows, TemporaryFolderTooLongForItsBufferFallsBackToTheDriveRoo
     // A fresh run's list, then the earlier one back.
     driver_inf_list kept = driver_infs;
     driver_infs.count = 0;
-    int count = prepare_inf_copies();
+    int count = prepare_inf_copies(&driver_infs);
     std::string path = count > 0 ? driver_infs.entry[0].path : "";
     for (int i = 0; i < driver_infs.count; i++)
         free(driver_infs.entry[i].path);

@@ -19,10 +19,10 @@
 #include <gtest/gtest.h>
 
 #include "payload/catalogue.h"
-#include "payload/file_ops.h"
-#include "payload/file_ops_win.h"
-#include "payload/message.h"
-#include "payload/root.h"
+#include "files/file_ops.h"
+#include "files/file_ops_win.h"
+#include "base/message.h"
+#include "files/root.h"
 #include "opened_root.h"
 #include "payload/writer.h"
 #include "test_support.h"

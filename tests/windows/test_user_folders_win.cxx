@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "arduino/folder_page.h"
-#include "driver/user_folders.h"
-#include "payload/limits.h"
+#include "arduino/folder_paths.h"
+#include "files/user_folders.h"
+#include "base/limits.h"
 #include "test_support.h"
 
 namespace {

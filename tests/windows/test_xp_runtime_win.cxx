@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/xp_runtime.h"
+#include "program/xp_runtime.h"
 
 namespace {
 

@@ -1,6 +1,0 @@
-#include "shell/arguments.h"
-
-bool utf8_arguments(int *argc, char ***argv)
-{
-    return true;
-}
