@@ -15,7 +15,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -253,60 +252,23 @@ TEST(RestoreFaults, EveryFaultLeavesEveryFileOldOrNewAndASecondRestoreFinishes)
     }
     const long total = (long)calls.size();
     printf("file calls in a restore: %ld\n", total);
-    std::vector<long> tried;
-    const char *all = getenv("ZW_ALL_FAULTS");
-    if (all && strcmp(all, "1") == 0) {
-        for (long n = 1; n <= total; n++)
-            tried.push_back(n);
-    } else {
-        const char *sample = getenv("ZW_FAULT_SAMPLE");
-        tried = sample_of(calls, sample ? atol(sample) : 40);
-    }
-
-    struct job {
-        long at;
-        fault_kind kind;
-    };
-    std::vector<job> jobs;
-    for (long n : tried)
-        for (int k = 0; k < FAULT_KINDS; k++)
-            jobs.push_back({n, (fault_kind)k});
-    long workers = sysconf(_SC_NPROCESSORS_ONLN);
-    if (workers < 1)
-        workers = 1;
-    temp_dir reports;
-    std::vector<pid_t> pids;
-    for (long w = 0; w < workers; w++) {
-        fflush(stdout);
-        fflush(stderr);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+    std::vector<long> tried = calls_to_try(sample_of);
+    const std::vector<fault_job> jobs = jobs_of(tried);
+    std::vector<std::string> reports;
+    ASSERT_NO_FATAL_FAILURE(run_in_workers(
+        jobs,
+        [&](const std::vector<fault_job> &share) {
             outcome o;
-            for (size_t j = (size_t)w; j < jobs.size(); j += (size_t)workers)
-                try_fault(template_dir.path(), ref, jobs[j].at, jobs[j].kind, o);
-            FILE *out = fopen((reports / std::to_string(w)).c_str(), "w");
-            if (!out)
-                _exit(1);
-            fprintf(out, "%d %d %d %d %d %d %d %d\n", o.stopped, o.killed, o.absorbed, o.other, o.neither,
-                    o.outside_writes, o.second_run_differs, o.root_folders);
-            for (const std::string &f : o.failures)
-                fprintf(out, "%s\n", f.c_str());
-            for (const std::string &a : o.absorbed_calls)
-                fprintf(out, "absorbed: %s\n", a.c_str());
-            fclose(out);
-            _exit(0);
-        }
-        pids.push_back(pid);
-    }
-    for (pid_t pid : pids) {
-        int wait_status = 0;
-        ASSERT_EQ(waitpid(pid, &wait_status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
-    }
+            for (const fault_job &job : share)
+                try_fault(template_dir.path(), ref, job.at, job.kind, o);
+            return report_of({o.stopped, o.killed, o.absorbed, o.other, o.neither, o.outside_writes,
+                              o.second_run_differs, o.root_folders},
+                             o.failures, o.absorbed_calls);
+        },
+        &reports));
     outcome sum;
-    for (long w = 0; w < workers; w++) {
-        std::istringstream in(read_file(reports / std::to_string(w)));
+    for (const std::string &report : reports) {
+        std::istringstream in(report);
         outcome o;
         in >> o.stopped >> o.killed >> o.absorbed >> o.other >> o.neither >> o.outside_writes >> o.second_run_differs >>
             o.root_folders;
