@@ -19,6 +19,7 @@
 
 #include "payload/catalogue.h"
 #include "files/root.h"
+#include "lock_holder.h"
 #include "unattended_support.h"
 
 namespace {
@@ -347,21 +348,8 @@ TEST(Restore, OneRunAtATime)
     ASSERT_EQ(env.run({"--install", reference, "--quiet"}).status, 0);
     const std::string installed = describe_tree(reference, {"./lib/pde.jar"});
 
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        struct root *held;
-        if (root_open(folder.c_str(), ROOT_TO_WRITE, &held) != ROOT_OK || root_lock(held) != ROOT_OK)
-            _exit(1);
-        if (write(ready[1], "x", 1) != 1)
-            _exit(1);
-        pause();
-        _exit(0);
-    }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    lock_holder holder;
+    ASSERT_NO_FATAL_FAILURE(holder.start(folder));
     const std::string before = describe_tree(folder);
     const std::string refused = "Another run of the installer is working in \"" + folder +
                                 "\" now, so this one wrote nothing there. Run it again once that one has ended.\n";
@@ -375,10 +363,7 @@ TEST(Restore, OneRunAtATime)
     }
     EXPECT_NE(read_file(env.dir / "lab.log").find("  exit status 1618\n"), std::string::npos);
     EXPECT_EQ(env.run({"--restore", folder, "--preview"}).status, 1) << "an earlier install kept no originals";
-    kill(holder, SIGKILL);
-    waitpid(holder, &status, 0);
-    close(ready[0]);
-    close(ready[1]);
+    holder.end();
     EXPECT_EQ(env.run({"--install", folder, "--quiet"}).status, 0);
     EXPECT_EQ(describe_tree(folder, {"./lib/pde.jar"}), installed);
 
