@@ -24,15 +24,6 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The lines of out that begin with word and a blank.
 std::vector<std::string> lines_with(const std::string &out, const std::string &word)
 {
@@ -74,6 +65,14 @@ std::string as_done(std::string line)
 bool as_root()
 {
     return geteuid() == 0;
+}
+
+// A sample Arduino folder of the release.
+void make_sample(const std::string &folder, const std::string &tag)
+{
+    int status = -1;
+    run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " " + tag + " " + shell_quote(folder) + " >/dev/null", &status);
+    ASSERT_EQ(status, 0);
 }
 
 // As the elevated installer meets it: the folder an ordinary user's, with a
@@ -134,10 +133,7 @@ TEST(Restore, GivesTheFolderBackAsItWas)
             SCOPED_TRACE(std::string(tag) + ", " + s.what);
             temp_dir work;
             const std::string folder = work / "arduino/";
-            int status = -1;
-            run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " " + tag + " " + shell_quote(folder) + " >/dev/null",
-                        &status);
-            ASSERT_EQ(status, 0);
+            ASSERT_NO_FATAL_FAILURE(make_sample(folder, tag));
             if (s.before)
                 s.before(folder);
             give_to_a_user(folder);
@@ -185,9 +181,7 @@ TEST(Restore, WhatTheUserChangedStaysAndIsNamed)
 {
     temp_dir work;
     const std::string folder = work / "arduino/";
-    int status = -1;
-    run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(folder) + " >/dev/null", &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_NO_FATAL_FAILURE(make_sample(folder, "0022"));
     give_to_a_user(folder);
     const std::string before = describe_tree(folder);
     program_env env;
@@ -279,10 +273,8 @@ TEST(Restore, AnInstallThatKeptNoOriginals)
         SCOPED_TRACE(tag);
         temp_dir work;
         const std::string plain = work / "plain/", upgraded = work / "upgraded/";
+        ASSERT_NO_FATAL_FAILURE(make_sample(plain, tag));
         int status = -1;
-        run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " " + tag + " " + shell_quote(plain) + " >/dev/null",
-                    &status);
-        ASSERT_EQ(status, 0);
         give_to_a_user(plain);
         const std::string pristine = describe_tree(plain);
         program_env env;
@@ -406,9 +398,7 @@ TEST(Restore, ALaterInstallKeepsOnlyWhatIsNotKeptYet)
 {
     temp_dir work;
     const std::string folder = work / "arduino/";
-    int status = -1;
-    run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(folder) + " >/dev/null", &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_NO_FATAL_FAILURE(make_sample(folder, "0022"));
     give_to_a_user(folder);
     const std::string pristine = describe_tree(folder);
     const std::string keywords = read_file(folder + "lib/keywords.txt");
