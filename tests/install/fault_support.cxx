@@ -271,6 +271,34 @@ const struct file_ops counted_file_ops = {
 
 /* ---- The faults tried ---- */
 
+void arm_fault(long at, fault_kind kind)
+{
+    file_ops = counted_file_ops;
+    call_count = 0;
+    fault_at = at;
+    fault = kind;
+    fault_hit = false;
+}
+
+std::string fault_name(long at, fault_kind kind)
+{
+    return std::string(kind_names[kind]) + " at call " + std::to_string(at) + " (" +
+           (at - 1 < (long)calls.size() ? calls[at - 1] : "?") + ")";
+}
+
+bool copy_template(const std::string &template_dir, const std::string &to)
+{
+    int status = -1;
+    run_command("cp -a " + shell_quote(template_dir + ".") + " " + shell_quote(to), &status);
+    return status == 0;
+}
+
+bool outside_changed(const temp_dir &work, const std::string &outside_before)
+{
+    return describe_tree(work / "outside/") != outside_before ||
+           run_command("ls " + shell_quote(work.path())) != "outside\nroot\n";
+}
+
 std::vector<long> calls_to_try(std::vector<long> (*sample)(const std::vector<std::string> &all, long count))
 {
     std::vector<long> tried;

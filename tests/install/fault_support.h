@@ -11,6 +11,8 @@
 
 #include "files/file_ops.h"
 
+class temp_dir;
+
 enum fault_kind { FAIL_BEFORE, FAIL_AFTER, KILL_BEFORE, FAULT_KINDS };
 extern const char *const kind_names[FAULT_KINDS];
 
@@ -28,6 +30,17 @@ extern std::map<fs_handle, std::string> handle_names;
 extern bool no_exchange;
 // The counting calls, to put in file_ops' place.
 extern const struct file_ops counted_file_ops;
+
+// Puts the counting calls in file_ops' place, counting from 0, with call at
+// to fail as kind.
+void arm_fault(long at, fault_kind kind);
+// The fault as the failures name it: its kind, its call and what that was.
+std::string fault_name(long at, fault_kind kind);
+// Copies the template folder's contents into to; false when cp fails.
+bool copy_template(const std::string &template_dir, const std::string &to);
+// Whether a faulted run in work changed anything beside its folders root/
+// and outside/, or in outside/ (as it was: outside_before, by describe_tree).
+bool outside_changed(const temp_dir &work, const std::string &outside_before);
 
 // The calls to try out of those recorded: every one with ZW_ALL_FAULTS=1,
 // else sample(calls, ZW_FAULT_SAMPLE or 40).

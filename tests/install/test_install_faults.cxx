@@ -76,11 +76,7 @@ int install_all(const std::string &root)
 int faulted_run(const std::string &root, long at, fault_kind kind)
 {
     return run_in_child([&] {
-        file_ops = counted_file_ops;
-        call_count = 0;
-        fault_at = at;
-        fault = kind;
-        fault_hit = false;
+        arm_fault(at, kind);
         if (install_all(root) < 0)
             return failure_message()[0] && fault_hit ? STOPPED : STOPPED_WITHOUT_MESSAGE;
         return fault_hit ? ENDED_AFTER_FAULT : ENDED;
@@ -121,16 +117,13 @@ struct outcome {
 void try_fault(const std::string &template_dir, const reference &ref, long at, fault_kind kind, outcome &o)
 {
     temp_dir work;
-    int status = -1;
-    run_command("cp -a " + shell_quote(template_dir + ".") + " " + shell_quote(work.path()), &status);
-    if (status != 0) {
+    if (!copy_template(template_dir, work.path())) {
         o.other++;
         o.failures.push_back("copy failed");
         return;
     }
     const std::string root = work / "root/";
-    const std::string what = std::string(kind_names[kind]) + " at call " + std::to_string(at) + " (" +
-                             (at - 1 < (long)calls.size() ? calls[at - 1] : "?") + ")";
+    const std::string what = fault_name(at, kind);
     const std::string outside_before = describe_tree(work / "outside/");
 
     int result = faulted_run(root, at, kind);
@@ -179,8 +172,7 @@ void try_fault(const std::string &template_dir, const reference &ref, long at, f
         o.failures.push_back(what + ": " + std::to_string(neither.size()) + " paths neither old nor new, first " +
                              neither[0]);
     }
-    if (describe_tree(work / "outside/") != outside_before ||
-        run_command("ls " + shell_quote(work.path())) != "outside\nroot\n") {
+    if (outside_changed(work, outside_before)) {
         o.outside_writes++;
         o.failures.push_back(what + ": something outside the Arduino folder changed");
     }
