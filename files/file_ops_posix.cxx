@@ -267,11 +267,14 @@ static long real_read(fs_handle file, void *bytes, size_t size)
     return (long)done;
 }
 
-static long real_write(fs_handle file, const void *bytes, size_t size)
+// Writes until every byte is written or a write fails, at the file's offset
+// *at or (at NULL) where the file stands; how many bytes were written.
+static long write_all(fs_handle file, const uint64_t *at, const void *bytes, size_t size)
 {
     size_t done = 0;
     while (done < size) {
-        ssize_t n = write((int)file, (const char *)bytes + done, size - done);
+        const char *from = (const char *)bytes + done;
+        ssize_t n = at ? pwrite((int)file, from, size - done, (off_t)(*at + done)) : write((int)file, from, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -281,18 +284,14 @@ static long real_write(fs_handle file, const void *bytes, size_t size)
     return (long)done;
 }
 
+static long real_write(fs_handle file, const void *bytes, size_t size)
+{
+    return write_all(file, NULL, bytes, size);
+}
+
 static long real_write_at(fs_handle file, uint64_t offset, const void *bytes, size_t size)
 {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = pwrite((int)file, (const char *)bytes + done, size - done, (off_t)(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += (size_t)n;
-    }
-    return (long)done;
+    return write_all(file, &offset, bytes, size);
 }
 
 static int real_set_size(fs_handle file, uint64_t size)

@@ -799,6 +799,14 @@ static int real_link_at(fs_handle folder, const char *from, const char *to)
     return made ? 0 : -1;
 }
 
+// Sets the delete disposition: the name goes when the handle closes.
+static bool mark_deleted(HANDLE doomed)
+{
+    FILE_DISPOSITION_INFORMATION disposition = {TRUE};
+    IO_STATUS_BLOCK io;
+    return !failed(NtSetInformationFile(doomed, &io, &disposition, sizeof disposition, FileDispositionInformation));
+}
+
 // A link goes itself; a folder that is no link stays (EISDIR).
 static int real_remove_at(fs_handle folder, const char *name)
 {
@@ -814,10 +822,7 @@ static int real_remove_at(fs_handle folder, const char *name)
     } else if (known && (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && tag.ReparseTag == 0) {
         errno = EISDIR;
     } else {
-        FILE_DISPOSITION_INFORMATION disposition = {TRUE};
-        IO_STATUS_BLOCK io;
-        removed = !failed(NtSetInformationFile(doomed, &io, &disposition, sizeof disposition,
-                                               FileDispositionInformation));
+        removed = mark_deleted(doomed);
     }
     close_keeping_errno(doomed);
     return removed ? 0 : -1;
@@ -836,10 +841,7 @@ static int real_remove_folder_at(fs_handle folder, const char *name)
     } else if (tag.ReparseTag != 0) {
         errno = ENOTDIR;
     } else {
-        FILE_DISPOSITION_INFORMATION disposition = {TRUE};
-        IO_STATUS_BLOCK io;
-        removed = !failed(NtSetInformationFile(doomed, &io, &disposition, sizeof disposition,
-                                               FileDispositionInformation));
+        removed = mark_deleted(doomed);
     }
     close_keeping_errno(doomed);
     return removed ? 0 : -1;
@@ -1065,8 +1067,7 @@ static int real_lock_folder(fs_handle folder, fs_handle *lock)
             return -1;
         }
     }
-    FILE_DISPOSITION_INFORMATION disposition = {TRUE};
-    if (failed(NtSetInformationFile(file, &io, &disposition, sizeof disposition, FileDispositionInformation))) {
+    if (!mark_deleted(file)) {
         close_keeping_errno(file);
         return -1;
     }

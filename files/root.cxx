@@ -427,6 +427,15 @@ static void end_walk(struct walk *w)
     w->cache_index = -1;
 }
 
+// Ends the walk with the errno of what failed, and gives back status.
+static int end_walk_keeping_errno(struct walk *w, int status)
+{
+    int error = errno;
+    end_walk(w);
+    errno = error;
+    return status;
+}
+
 // The walk goes on in folder (owned: the walk's own), leaving the one it was in.
 static void enter_folder(struct root *r, struct walk *w, fs_handle folder, bool owned, int cache_index)
 {
@@ -1509,10 +1518,7 @@ static int write_file(struct root *r, const char *name, const void *bytes, size_
     if (status == ROOT_OK && remove_leftovers(r, folder, w.cache_index, w.name, false) != 0)
         status = ROOT_FAILED;
     if (status != ROOT_OK) {
-        int error = errno;
-        end_walk(&w);
-        errno = error;
-        return status;
+        return end_walk_keeping_errno(&w, status);
     }
 
     // The attributes come from the old file, or from the one the caller names.
@@ -1539,10 +1545,7 @@ static int write_file(struct root *r, const char *name, const void *bytes, size_
             r->wrote = true;
             state_of(&old, &out->made);
         }
-        int error = errno;
-        end_walk(&w);
-        errno = error;
-        return status;
+        return end_walk_keeping_errno(&w, status);
     }
     r->wrote = true;
     struct node_info made;
@@ -1627,10 +1630,7 @@ int root_rewrite_file(struct root *r, const char *name, const struct file_state 
         r->wrote = true;
         status = rewrite_open_file(file, bytes, from, size, flags, failed);
     }
-    int error = errno;
-    end_walk(&w);
-    errno = error;
-    return status;
+    return end_walk_keeping_errno(&w, status);
 }
 
 int root_swap_in(struct root *r, const char *spare, const char *name, const struct file_state *was, int flags,
@@ -1662,10 +1662,7 @@ int root_swap_in(struct root *r, const char *spare, const char *name, const stru
         if (status == ROOT_OK && kept_name[0])
             snprintf(kept, sizeof kept, "%.*s%s", (int)folder, name, kept_name);
     }
-    int error = errno;
-    end_walk(&w);
-    errno = error;
-    return status;
+    return end_walk_keeping_errno(&w, status);
 }
 
 int root_remove_file(struct root *r, const char *name, const struct file_state *was)
@@ -1686,10 +1683,7 @@ int root_remove_file(struct root *r, const char *name, const struct file_state *
     } else {
         r->wrote = true;
     }
-    int error = errno;
-    end_walk(&w);
-    errno = error;
-    return status;
+    return end_walk_keeping_errno(&w, status);
 }
 
 // name without a final "/", into out; false when it does not fit or is empty.
@@ -1731,10 +1725,7 @@ int root_remove_folder(struct root *r, const char *name)
             r->wrote = true;
         }
     }
-    int error = errno;
-    end_walk(&w);
-    errno = error;
-    return status;
+    return end_walk_keeping_errno(&w, status);
 }
 
 int root_remove_leftovers(struct root *r, const char *name)
@@ -1758,10 +1749,7 @@ int root_remove_leftovers(struct root *r, const char *name)
         status = ROOT_FAILED;
     if (sweep.any)
         r->wrote = true;
-    int error = errno;
-    end_walk(&w);
-    errno = error;
-    return status;
+    return end_walk_keeping_errno(&w, status);
 }
 
 size_t root_temporary_base(const char *entry)
@@ -1776,10 +1764,7 @@ int root_list_folder(struct root *r, const char *name, void (*each)(const char *
     if (status != ROOT_OK)
         return status;
     status = file_ops.list_at(w.folder, each, data) == 0 ? ROOT_OK : ROOT_FAILED;
-    int error = errno;
-    end_walk(&w);
-    errno = error;
-    return status;
+    return end_walk_keeping_errno(&w, status);
 }
 
 const char *root_in_use(void)

@@ -3,10 +3,16 @@
 #include <ctype.h>
 #include <errno.h>
 #include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "test_support.h"
 
@@ -262,6 +268,110 @@ const struct file_ops counted_file_ops = {
     counted_read,        counted_write,        counted_write_at,         counted_set_size,     counted_sync,
     counted_set_mode,    counted_set_owner,    counted_close,            counted_sync_all,     counted_lock_folder,
 };
+
+/* ---- The faults tried ---- */
+
+void arm_fault(long at, fault_kind kind)
+{
+    file_ops = counted_file_ops;
+    call_count = 0;
+    fault_at = at;
+    fault = kind;
+    fault_hit = false;
+}
+
+std::string fault_name(long at, fault_kind kind)
+{
+    return std::string(kind_names[kind]) + " at call " + std::to_string(at) + " (" +
+           (at - 1 < (long)calls.size() ? calls[at - 1] : "?") + ")";
+}
+
+bool copy_template(const std::string &template_dir, const std::string &to)
+{
+    int status = -1;
+    run_command("cp -a " + shell_quote(template_dir + ".") + " " + shell_quote(to), &status);
+    return status == 0;
+}
+
+bool outside_changed(const temp_dir &work, const std::string &outside_before)
+{
+    return describe_tree(work / "outside/") != outside_before ||
+           run_command("ls " + shell_quote(work.path())) != "outside\nroot\n";
+}
+
+std::vector<long> calls_to_try(std::vector<long> (*sample)(const std::vector<std::string> &all, long count))
+{
+    std::vector<long> tried;
+    const char *all = getenv("ZW_ALL_FAULTS");
+    if (all && strcmp(all, "1") == 0) {
+        for (long n = 1; n <= (long)calls.size(); n++)
+            tried.push_back(n);
+    } else {
+        const char *count = getenv("ZW_FAULT_SAMPLE");
+        tried = sample(calls, count ? atol(count) : 40);
+    }
+    return tried;
+}
+
+std::vector<fault_job> jobs_of(const std::vector<long> &tried)
+{
+    std::vector<fault_job> jobs;
+    for (long n : tried)
+        for (int k = 0; k < FAULT_KINDS; k++)
+            jobs.push_back({n, (fault_kind)k});
+    return jobs;
+}
+
+void run_in_workers(const std::vector<fault_job> &jobs,
+                    const std::function<std::string(const std::vector<fault_job> &share)> &work,
+                    std::vector<std::string> *reports)
+{
+    long workers = sysconf(_SC_NPROCESSORS_ONLN);
+    if (workers < 1)
+        workers = 1;
+    temp_dir folder;
+    std::vector<pid_t> pids;
+    for (long w = 0; w < workers; w++) {
+        fflush(stdout);
+        fflush(stderr);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<fault_job> share;
+            for (size_t j = (size_t)w; j < jobs.size(); j += (size_t)workers)
+                share.push_back(jobs[j]);
+            const std::string report = work(share);
+            FILE *out = fopen((folder / std::to_string(w)).c_str(), "w");
+            if (!out)
+                _exit(1);
+            fputs(report.c_str(), out);
+            fclose(out);
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int wait_status = 0;
+        ASSERT_EQ(waitpid(pid, &wait_status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
+    }
+    reports->clear();
+    for (long w = 0; w < workers; w++)
+        reports->push_back(read_file(folder / std::to_string(w)));
+}
+std::string report_of(const std::vector<int> &counts, const std::vector<std::string> &failures,
+                      const std::vector<std::string> &absorbed)
+{
+    std::string report;
+    for (int count : counts)
+        report += (report.empty() ? "" : " ") + std::to_string(count);
+    report += "\n";
+    for (const std::string &f : failures)
+        report += f + "\n";
+    for (const std::string &a : absorbed)
+        report += "absorbed: " + a + "\n";
+    return report;
+}
 
 /* ---- What a run left ---- */
 

@@ -4,11 +4,14 @@
 #ifndef ZW_TESTS_FAULT_SUPPORT_H
 #define ZW_TESTS_FAULT_SUPPORT_H
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "files/file_ops.h"
+
+class temp_dir;
 
 enum fault_kind { FAIL_BEFORE, FAIL_AFTER, KILL_BEFORE, FAULT_KINDS };
 extern const char *const kind_names[FAULT_KINDS];
@@ -27,6 +30,38 @@ extern std::map<fs_handle, std::string> handle_names;
 extern bool no_exchange;
 // The counting calls, to put in file_ops' place.
 extern const struct file_ops counted_file_ops;
+
+// Puts the counting calls in file_ops' place, counting from 0, with call at
+// to fail as kind.
+void arm_fault(long at, fault_kind kind);
+// The fault as the failures name it: its kind, its call and what that was.
+std::string fault_name(long at, fault_kind kind);
+// Copies the template folder's contents into to; false when cp fails.
+bool copy_template(const std::string &template_dir, const std::string &to);
+// Whether a faulted run in work changed anything beside its folders root/
+// and outside/, or in outside/ (as it was: outside_before, by describe_tree).
+bool outside_changed(const temp_dir &work, const std::string &outside_before);
+
+// The calls to try out of those recorded: every one with ZW_ALL_FAULTS=1,
+// else sample(calls, ZW_FAULT_SAMPLE or 40).
+std::vector<long> calls_to_try(std::vector<long> (*sample)(const std::vector<std::string> &all, long count));
+// One fault to try: call at, failed or killed as kind.
+struct fault_job {
+    long at;
+    fault_kind kind;
+};
+// Every kind of fault at every call tried.
+std::vector<fault_job> jobs_of(const std::vector<long> &tried);
+// Runs the jobs in worker processes, one per processor: each worker runs its
+// share through work, whose text is the worker's report; the reports come
+// back one per worker, in order. Fails the test when a worker cannot start.
+void run_in_workers(const std::vector<fault_job> &jobs,
+                    const std::function<std::string(const std::vector<fault_job> &share)> &work,
+                    std::vector<std::string> *reports);
+// A worker's report: its counts on the first line, then a line a failure,
+// then a line "absorbed: <what>" an absorbed fault.
+std::string report_of(const std::vector<int> &counts, const std::vector<std::string> &failures,
+                      const std::vector<std::string> &absorbed);
 
 // Member name -> "cksum size" of every member, from unzip and cksum.
 std::map<std::string, std::string> members(const std::string &jar);

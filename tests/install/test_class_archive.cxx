@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive_support.h"
 #include "install/class_archive.h"
 #include "install/zip_commit.h"
 #include "install_fixture.h"
@@ -209,23 +210,6 @@ TEST_F(ClassArchiveTest, KeepsModeAndOwnerAndRemovesOnlyOurLeftovers)
     expect_jar_kept_mode_and_owner();
     EXPECT_EQ(read_file(complete), whole);
     EXPECT_EQ(run_command("ls " + shell_quote(dir / "lib")), "pde.jar\npde.jar.backup\npde.jar.copy01\n");
-}
-
-// Bytes that the file calls wrote, counted through the seam.
-long long bytes_written = 0;
-
-long counted_write(fs_handle file, const void *bytes, size_t size)
-{
-    long n = real_file_ops.write(file, bytes, size);
-    bytes_written += n > 0 ? n : 0;
-    return n;
-}
-
-long counted_write_at(fs_handle file, uint64_t offset, const void *bytes, size_t size)
-{
-    long n = real_file_ops.write_at(file, offset, bytes, size);
-    bytes_written += n > 0 ? n : 0;
-    return n;
 }
 
 // The commits of one run (the folder opened once), in each way the system

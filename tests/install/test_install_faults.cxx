@@ -21,7 +21,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -77,11 +76,7 @@ int install_all(const std::string &root)
 int faulted_run(const std::string &root, long at, fault_kind kind)
 {
     return run_in_child([&] {
-        file_ops = counted_file_ops;
-        call_count = 0;
-        fault_at = at;
-        fault = kind;
-        fault_hit = false;
+        arm_fault(at, kind);
         if (install_all(root) < 0)
             return failure_message()[0] && fault_hit ? STOPPED : STOPPED_WITHOUT_MESSAGE;
         return fault_hit ? ENDED_AFTER_FAULT : ENDED;
@@ -122,16 +117,13 @@ struct outcome {
 void try_fault(const std::string &template_dir, const reference &ref, long at, fault_kind kind, outcome &o)
 {
     temp_dir work;
-    int status = -1;
-    run_command("cp -a " + shell_quote(template_dir + ".") + " " + shell_quote(work.path()), &status);
-    if (status != 0) {
+    if (!copy_template(template_dir, work.path())) {
         o.other++;
         o.failures.push_back("copy failed");
         return;
     }
     const std::string root = work / "root/";
-    const std::string what = std::string(kind_names[kind]) + " at call " + std::to_string(at) + " (" +
-                             (at - 1 < (long)calls.size() ? calls[at - 1] : "?") + ")";
+    const std::string what = fault_name(at, kind);
     const std::string outside_before = describe_tree(work / "outside/");
 
     int result = faulted_run(root, at, kind);
@@ -180,8 +172,7 @@ void try_fault(const std::string &template_dir, const reference &ref, long at, f
         o.failures.push_back(what + ": " + std::to_string(neither.size()) + " paths neither old nor new, first " +
                              neither[0]);
     }
-    if (describe_tree(work / "outside/") != outside_before ||
-        run_command("ls " + shell_quote(work.path())) != "outside\nroot\n") {
+    if (outside_changed(work, outside_before)) {
         o.outside_writes++;
         o.failures.push_back(what + ": something outside the Arduino folder changed");
     }
@@ -367,15 +358,7 @@ static void every_fault(bool swaps)
         in_commits += c.find("/pde.jar") != std::string::npos;
 
     printf("file calls in a full install: %ld (%ld of them on the class archive)\n", total, in_commits);
-    std::vector<long> tried;
-    const char *all = getenv("ZW_ALL_FAULTS");
-    if (all && strcmp(all, "1") == 0) {
-        for (long n = 1; n <= total; n++)
-            tried.push_back(n);
-    } else {
-        const char *sample = getenv("ZW_FAULT_SAMPLE");
-        tried = sample_of(calls, sample ? atol(sample) : 40);
-    }
+    std::vector<long> tried = calls_to_try(sample_of);
     printf("calls tried:");
     for (long n : tried)
         printf(" %ld", n);
@@ -384,51 +367,22 @@ static void every_fault(bool swaps)
 
     // Every (call, kind) pair in parallel, one worker per processor; each
     // worker reports its counts and failures through a file.
-    struct job {
-        long at;
-        fault_kind kind;
-    };
-    std::vector<job> jobs;
-    for (long n : tried)
-        for (int k = 0; k < FAULT_KINDS; k++)
-            jobs.push_back({n, (fault_kind)k});
-    long workers = sysconf(_SC_NPROCESSORS_ONLN);
-    if (workers < 1)
-        workers = 1;
-    temp_dir reports;
-    std::vector<pid_t> pids;
-    for (long w = 0; w < workers; w++) {
-        fflush(stdout);
-        fflush(stderr);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+    const std::vector<fault_job> jobs = jobs_of(tried);
+    std::vector<std::string> reports;
+    ASSERT_NO_FATAL_FAILURE(run_in_workers(
+        jobs,
+        [&](const std::vector<fault_job> &share) {
             outcome o;
-            for (size_t j = (size_t)w; j < jobs.size(); j += (size_t)workers)
-                try_fault(template_dir.path(), ref, jobs[j].at, jobs[j].kind, o);
-            FILE *out = fopen((reports / std::to_string(w)).c_str(), "w");
-            if (!out)
-                _exit(1);
-            fprintf(out, "%d %d %d %d %d %d %d %d %d %d\n", o.stopped, o.killed, o.absorbed, o.other,
-                    o.archive_broken, o.neither, o.outside_writes, o.second_run_differs, o.root_folders,
-                    o.root_temporary_folders);
-            for (const std::string &f : o.failures)
-                fprintf(out, "%s\n", f.c_str());
-            for (const std::string &a : o.absorbed_faults)
-                fprintf(out, "absorbed: %s\n", a.c_str());
-            fclose(out);
-            _exit(0);
-        }
-        pids.push_back(pid);
-    }
-    for (pid_t pid : pids) {
-        int wait_status = 0;
-        ASSERT_EQ(waitpid(pid, &wait_status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
-    }
+            for (const fault_job &job : share)
+                try_fault(template_dir.path(), ref, job.at, job.kind, o);
+            return report_of({o.stopped, o.killed, o.absorbed, o.other, o.archive_broken, o.neither, o.outside_writes,
+                              o.second_run_differs, o.root_folders, o.root_temporary_folders},
+                             o.failures, o.absorbed_faults);
+        },
+        &reports));
     outcome sum;
-    for (long w = 0; w < workers; w++) {
-        std::istringstream in(read_file(reports / std::to_string(w)));
+    for (const std::string &report : reports) {
+        std::istringstream in(report);
         outcome o;
         in >> o.stopped >> o.killed >> o.absorbed >> o.other >> o.archive_broken >> o.neither >> o.outside_writes >>
             o.second_run_differs >> o.root_folders >> o.root_temporary_folders;

@@ -15,13 +15,12 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include "archive_support.h"
 #include "arduino/zip_records.h"
 #include "install/zip_commit.h"
 #include "test_support.h"
 
 namespace {
-
-typedef std::vector<std::pair<std::string, std::string>> members;
 
 struct buffer_of {
     zip_buffer b = {nullptr, 0, 0};
@@ -132,17 +131,6 @@ std::vector<std::pair<size_t, std::string>> local_order(const std::string &archi
     }
     std::sort(order.begin(), order.end());
     return order;
-}
-
-void replace_in(members &now, const std::string &name, const std::string &bytes)
-{
-    for (auto &m : now) {
-        if (m.first == name) {
-            m.second = bytes;
-            return;
-        }
-    }
-    now.push_back({name, bytes});
 }
 
 }  // namespace

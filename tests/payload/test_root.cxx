@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lock_holder.h"
 #include "opened_root.h"
 #include "files/file_ops.h"
 #include "files/root.h"
@@ -271,30 +272,13 @@ TEST_F(RootTest, OneRunAtATimeHoldsTheLock)
         EXPECT_EQ(root_lock(second), ROOT_OK);
     }
     // A holder that dies lets go.
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        struct root *held;
-        if (root_open(root.c_str(), ROOT_TO_WRITE, &held) != ROOT_OK || root_lock(held) != ROOT_OK)
-            _exit(1);
-        if (write(ready[1], "x", 1) != 1)
-            _exit(1);
-        pause();
-        _exit(0);
-    }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    lock_holder holder;
+    ASSERT_NO_FATAL_FAILURE(holder.start(root));
     {
         opened_root other(root);
         EXPECT_EQ(root_lock(other), ROOT_BUSY);
     }
-    kill(holder, SIGKILL);
-    int status;
-    waitpid(holder, &status, 0);
-    close(ready[0]);
-    close(ready[1]);
+    holder.end();
     opened_root after(root);
     EXPECT_EQ(root_lock(after), ROOT_OK);
 }

@@ -16,15 +16,6 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The log's lines without their times; every line must have one.
 std::vector<std::string> logged(const std::string &log)
 {

@@ -19,18 +19,10 @@
 
 #include "payload/catalogue.h"
 #include "files/root.h"
+#include "lock_holder.h"
 #include "unattended_support.h"
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The lines of out that begin with word and a blank.
 std::vector<std::string> lines_with(const std::string &out, const std::string &word)
@@ -73,6 +65,14 @@ std::string as_done(std::string line)
 bool as_root()
 {
     return geteuid() == 0;
+}
+
+// A sample Arduino folder of the release.
+void make_sample(const std::string &folder, const std::string &tag)
+{
+    int status = -1;
+    run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " " + tag + " " + shell_quote(folder) + " >/dev/null", &status);
+    ASSERT_EQ(status, 0);
 }
 
 // As the elevated installer meets it: the folder an ordinary user's, with a
@@ -133,10 +133,7 @@ TEST(Restore, GivesTheFolderBackAsItWas)
             SCOPED_TRACE(std::string(tag) + ", " + s.what);
             temp_dir work;
             const std::string folder = work / "arduino/";
-            int status = -1;
-            run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " " + tag + " " + shell_quote(folder) + " >/dev/null",
-                        &status);
-            ASSERT_EQ(status, 0);
+            ASSERT_NO_FATAL_FAILURE(make_sample(folder, tag));
             if (s.before)
                 s.before(folder);
             give_to_a_user(folder);
@@ -184,9 +181,7 @@ TEST(Restore, WhatTheUserChangedStaysAndIsNamed)
 {
     temp_dir work;
     const std::string folder = work / "arduino/";
-    int status = -1;
-    run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(folder) + " >/dev/null", &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_NO_FATAL_FAILURE(make_sample(folder, "0022"));
     give_to_a_user(folder);
     const std::string before = describe_tree(folder);
     program_env env;
@@ -278,10 +273,8 @@ TEST(Restore, AnInstallThatKeptNoOriginals)
         SCOPED_TRACE(tag);
         temp_dir work;
         const std::string plain = work / "plain/", upgraded = work / "upgraded/";
+        ASSERT_NO_FATAL_FAILURE(make_sample(plain, tag));
         int status = -1;
-        run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " " + tag + " " + shell_quote(plain) + " >/dev/null",
-                    &status);
-        ASSERT_EQ(status, 0);
         give_to_a_user(plain);
         const std::string pristine = describe_tree(plain);
         program_env env;
@@ -347,21 +340,8 @@ TEST(Restore, OneRunAtATime)
     ASSERT_EQ(env.run({"--install", reference, "--quiet"}).status, 0);
     const std::string installed = describe_tree(reference, {"./lib/pde.jar"});
 
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        struct root *held;
-        if (root_open(folder.c_str(), ROOT_TO_WRITE, &held) != ROOT_OK || root_lock(held) != ROOT_OK)
-            _exit(1);
-        if (write(ready[1], "x", 1) != 1)
-            _exit(1);
-        pause();
-        _exit(0);
-    }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    lock_holder holder;
+    ASSERT_NO_FATAL_FAILURE(holder.start(folder));
     const std::string before = describe_tree(folder);
     const std::string refused = "Another run of the installer is working in \"" + folder +
                                 "\" now, so this one wrote nothing there. Run it again once that one has ended.\n";
@@ -375,10 +355,7 @@ TEST(Restore, OneRunAtATime)
     }
     EXPECT_NE(read_file(env.dir / "lab.log").find("  exit status 1618\n"), std::string::npos);
     EXPECT_EQ(env.run({"--restore", folder, "--preview"}).status, 1) << "an earlier install kept no originals";
-    kill(holder, SIGKILL);
-    waitpid(holder, &status, 0);
-    close(ready[0]);
-    close(ready[1]);
+    holder.end();
     EXPECT_EQ(env.run({"--install", folder, "--quiet"}).status, 0);
     EXPECT_EQ(describe_tree(folder, {"./lib/pde.jar"}), installed);
 
@@ -421,9 +398,7 @@ TEST(Restore, ALaterInstallKeepsOnlyWhatIsNotKeptYet)
 {
     temp_dir work;
     const std::string folder = work / "arduino/";
-    int status = -1;
-    run_command("sh " + shell_quote(SAMPLE_SCRIPT) + " 0022 " + shell_quote(folder) + " >/dev/null", &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_NO_FATAL_FAILURE(make_sample(folder, "0022"));
     give_to_a_user(folder);
     const std::string pristine = describe_tree(folder);
     const std::string keywords = read_file(folder + "lib/keywords.txt");

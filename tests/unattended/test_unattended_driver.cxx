@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,9 @@ struct printed {
     std::string out, err;
 };
 
-// unattended_install in a child whose standard output and error go to files.
-printed install_in_child(const std::string &folder, driver_mode mode, const temp_dir &work)
+// run in a child whose standard output and error go to files in work: its
+// exit status and what it printed.
+printed printed_in_child(const temp_dir &work, const std::function<int()> &run)
 {
     std::string out = work / "out", err = work / "err";
     int status = run_in_child([&] {
@@ -34,13 +36,22 @@ printed install_in_child(const std::string &folder, driver_mode mode, const temp
         fflush(stderr);
         dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        library_selection none = {};
-        run_end result = unattended_install(folder.c_str(), &none, mode, OUTPUT_LINES);
+        int result = run();
         fflush(stdout);
         fflush(stderr);
-        return result == RUN_DONE ? 0 : result == RUN_RESTART ? 3 : 1;
+        return result;
     });
     return {status, read_file(out), read_file(err)};
+}
+
+// unattended_install in a child whose standard output and error go to files.
+printed install_in_child(const std::string &folder, driver_mode mode, const temp_dir &work)
+{
+    return printed_in_child(work, [&] {
+        library_selection none = {};
+        run_end result = unattended_install(folder.c_str(), &none, mode, OUTPUT_LINES);
+        return result == RUN_DONE ? 0 : result == RUN_RESTART ? 3 : 1;
+    });
 }
 
 TEST(UnattendedDriverRoute, SystemDriverSucceedsAndSignedOnlyFailsBeforeAnyFile)
@@ -91,12 +102,7 @@ TEST(UnattendedDriverRoute, SystemDriverSucceedsAndSignedOnlyFailsBeforeAnyFile)
 // exit status and what it printed.
 printed command_in_child(std::vector<std::string> args, const temp_dir &work)
 {
-    std::string out = work / "out", err = work / "err";
-    int status = run_in_child([&] {
-        fflush(stdout);
-        fflush(stderr);
-        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    return printed_in_child(work, [&] {
         args.insert(args.begin(), "zorvikware");
         std::vector<char *> argv;
         for (std::string &a : args)
@@ -105,12 +111,9 @@ printed command_in_child(std::vector<std::string> args, const temp_dir &work)
         int argc = (int)args.size();
         struct run_log *log = nullptr;
         int result = run_command_line(&argc, argv.data(), &log);
-        fflush(stdout);
-        fflush(stderr);
         // The exit status as the program returns it, which Linux cuts to 8 bits.
         return result == 3010 ? 77 : result;
     });
-    return {status, read_file(out), read_file(err)};
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "unattended_support.h"
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "payload/catalogue.h"
@@ -50,6 +52,15 @@ std::string archive_members(const std::string &jar, const std::string &into)
     run_command("unzip -q " + shell_quote(jar) + " -d " + shell_quote(into), &status);
     EXPECT_EQ(status, 0) << jar;
     return run_command("unzip -Z1 " + shell_quote(jar)) + snapshot(into);
+}
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 std::vector<std::string> optional_libraries(void)

@@ -19,6 +19,8 @@ void make_old_install(const std::string &folder, const std::string &tag);
 std::string snapshot(const std::string &folder);
 // The archive's members in their order, and the members themselves unpacked.
 std::string archive_members(const std::string &jar, const std::string &into);
+// The lines of a text, without their line breaks.
+std::vector<std::string> lines_of(const std::string &text);
 // The optional libraries in the order the library page lists them.
 std::vector<std::string> optional_libraries(void);
 

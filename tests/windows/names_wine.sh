@@ -26,24 +26,9 @@ set -u
 exe=$1 top=$2 work=$3
 payload=$top/payload_files
 
-skip() {
-    echo "names_wine: SKIPPED: $*" >&2
-    exit 77
-}
-fail() {
-    echo "names_wine: FAIL${case_name:+ ($case_name)}: $*" >&2
-    [ -s "$work/out" ] && sed 's/^/stdout: /' "$work/out" | tail -n 5 >&2
-    [ -s "$work/err" ] && sed 's/^/stderr: /' "$work/err" >&2
-    exit 1
-}
-
-[ -f "$exe" ] || skip "no Windows program $exe (scripts/windows-build.sh builds it)"
-for tool in wine wineserver; do
-    command -v "$tool" >/dev/null || skip "$tool is missing"
-done
-for tool in localedef iconv cmp cksum Xvfb xdotool; do
-    command -v "$tool" >/dev/null || fail "$tool is missing"
-done
+script=names_wine
+. "$top/tests/windows/wine_checks.sh"
+need_program_wine_and localedef iconv cmp cksum Xvfb xdotool
 
 rm -rf "$work"
 mkdir -p "$work" || fail "cannot make $work"

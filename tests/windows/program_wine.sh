@@ -99,20 +99,6 @@ check_picture() {
 }
 corner_picture() { check_picture "$1" "$payload/zorvik_icon.png" 400 0; }
 
-# The text lines of x y w h in the last grab, one centre y a line (window
-# coordinates), top to bottom.
-text_lines() {
-    convert "$current" -crop "${3}x${4}+${1}+${2}" +repage -colorspace Gray -threshold 50% -negate \
-        -scale "1x${4}!" -depth 8 txt:- |
-        awk -v top="$2" -F'[,: ]+' 'NR > 1 {
-                y = $2; dark = ($0 !~ /gray\(0\)|#000000/)
-                if (dark && start < 0) start = y
-                if (!dark && start >= 0) { print top + int((start + y - 1) / 2); start = -1 }
-            }
-            BEGIN { start = -1 }
-            END { if (start >= 0) print top + int((start + y) / 2) }'
-}
-
 # Picks the sample of release $1 on the folder page. The list holds "../" and
 # the two samples, sorted with numbers by value: arduino-1.0-rc1/ before
 # arduino-0022/.

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include "archive_support.h"
 #include "base/message.h"
 #include "files/file_ops.h"
 #include "install/class_archive.h"
@@ -30,24 +31,6 @@
 #include "test_support.h"
 
 namespace {
-
-typedef std::vector<std::pair<std::string, std::string>> members;
-
-long long bytes_written = 0;
-
-long counted_write(fs_handle file, const void *bytes, size_t size)
-{
-    long n = real_file_ops.write(file, bytes, size);
-    bytes_written += n > 0 ? n : 0;
-    return n;
-}
-
-long counted_write_at(fs_handle file, uint64_t offset, const void *bytes, size_t size)
-{
-    long n = real_file_ops.write_at(file, offset, bytes, size);
-    bytes_written += n > 0 ? n : 0;
-    return n;
-}
 
 // The archive made by the zip library, each member deflated.
 void make_archive(const std::string &path, const members &start)
@@ -96,17 +79,6 @@ std::string judge(const std::string &bytes, const members &expected)
     }
     zip_discard(archive);
     return wrong;
-}
-
-void replace_in(members &now, const std::string &name, const std::string &bytes)
-{
-    for (auto &m : now) {
-        if (m.first == name) {
-            m.second = bytes;
-            return;
-        }
-    }
-    now.push_back({name, bytes});
 }
 
 std::vector<std::string> names_in(const std::string &folder)
