@@ -29,6 +29,7 @@
 #include "install_fixture.h"
 #include "opened_root.h"
 #include "test_support.h"
+#include "test_support_win.h"
 
 namespace {
 
@@ -79,21 +80,6 @@ std::string judge(const std::string &bytes, const members &expected)
     }
     zip_discard(archive);
     return wrong;
-}
-
-std::vector<std::string> names_in(const std::string &folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE walk = FindFirstFileA((folder + "*").c_str(), &found);
-    if (walk == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0)
-            names.push_back(found.cFileName);
-    } while (FindNextFileA(walk, &found));
-    FindClose(walk);
-    return names;
 }
 
 }  // namespace

@@ -23,25 +23,12 @@
 #include "payload/catalogue.h"
 #include "base/message.h"
 #include "test_support.h"
+#include "test_support_win.h"
 
 namespace {
 
 // The INF copies of the test's run, as the driver steps keep them.
 driver_inf_list driver_infs;
-
-std::string utf8_of(const wchar_t *wide)
-{
-    char narrow[4096] = "";
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
-    return narrow;
-}
-
-std::wstring wide_of(const std::string &text)
-{
-    wchar_t wide[2048] = L"";
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, wide, 2048);
-    return wide;
-}
 
 std::string system_temp_folder()
 {
@@ -53,9 +40,9 @@ std::string system_temp_folder()
 
 std::string system_inf_folder()
 {
-    char windows[MAX_PATH];
-    EXPECT_GT(GetWindowsDirectoryA(windows, sizeof windows), 0u);
-    return std::string(windows) + "\\inf\\";
+    wchar_t windows[MAX_PATH];
+    EXPECT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    return utf8_of(windows) + "\\inf\\";
 }
 
 std::string entry_bytes(const char *name)
@@ -63,20 +50,6 @@ std::string entry_bytes(const char *name)
     int index = find_payload_entry(name);
     EXPECT_GE(index, 0) << name;
     return index < 0 ? "" : std::string((const char *)payload_data[index], payload_sizes[index]);
-}
-
-std::vector<std::string> names_in(const std::string &folder, const char *pattern)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE walk = FindFirstFileA((folder + pattern).c_str(), &found);
-    if (walk == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        names.push_back(found.cFileName);
-    } while (FindNextFileA(walk, &found));
-    FindClose(walk);
-    return names;
 }
 
 // The system INF folder's files whose bytes equal those given. Windows names
@@ -90,7 +63,7 @@ std::vector<std::string> store_copies_of(const std::string &bytes)
     return copies;
 }
 
-// The system INF list through SetupGetInfFileListA with the INF folder named
+// The system INF list through SetupGetInfFileListW with the INF folder named
 // and, for the size query, room for every name of the folder: Wine answers
 // the query with 0 and cannot list the folder when none is named.
 bool list_infs_of_the_folder(char *out, size_t size, size_t *required)
@@ -102,7 +75,17 @@ bool list_infs_of_the_folder(char *out, size_t size, size_t *required)
         *required = room;
         return true;
     }
-    return SetupGetInfFileListA(system_inf_folder().c_str(), INF_STYLE_WIN4, out, (DWORD)size, nullptr);
+    std::vector<wchar_t> listed(size);
+    if (!SetupGetInfFileListW(wide_of(system_inf_folder()).c_str(), INF_STYLE_WIN4, listed.data(), (DWORD)size,
+                              nullptr))
+        return false;
+    std::string names;
+    for (const wchar_t *at = listed.data(); *at; at += wcslen(at) + 1)
+        names += utf8_of(at) + '\0';
+    if (names.size() >= size)
+        return false;
+    memcpy(out, names.c_str(), names.size() + 1);
+    return true;
 }
 
 // The fingerprint as our own reader builds it.
@@ -392,12 +375,12 @@ TEST_F(DriverOnWindows, InfCopyInATemporaryFolderOutsideTheCodePage)
 
 TEST_F(DriverOnWindows, TemporaryFolderTooLongForItsBufferFallsBackToTheDriveRoot)
 {
-    // GetTempPathA takes the folder from TMP; one longer than the 1024-byte
+    // GetTempPathW takes the folder from TMP; one longer than the 1024-byte
     // buffer is refused, and the copies go to "C:\" instead.
-    char old_tmp[MAX_PATH * 8] = "";
-    DWORD had_tmp = GetEnvironmentVariableA("TMP", old_tmp, sizeof old_tmp);
+    wchar_t old_tmp[MAX_PATH * 8] = L"";
+    DWORD had_tmp = GetEnvironmentVariableW(L"TMP", old_tmp, MAX_PATH * 8);
     std::string long_folder = "C:\\" + std::string(1100, 't');
-    ASSERT_TRUE(SetEnvironmentVariableA("TMP", long_folder.c_str()));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"TMP", wide_of(long_folder).c_str()));
     char folder[TEMP_FOLDER_SIZE];
     bool refused = !driver_platform.temp_folder(folder, sizeof folder);
 
@@ -409,11 +392,11 @@ TEST_F(DriverOnWindows, TemporaryFolderTooLongForItsBufferFallsBackToTheDriveRoo
     for (int i = 0; i < driver_infs.count; i++)
         free(driver_infs.entry[i].path);
     driver_infs = kept;
-    SetEnvironmentVariableA("TMP", had_tmp ? old_tmp : nullptr);
+    SetEnvironmentVariableW(L"TMP", had_tmp ? old_tmp : nullptr);
 
     EXPECT_TRUE(refused);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(path, "C:\\cdc_acm_class.inf");
     EXPECT_EQ(read_file("C:\\cdc_acm_class.inf"), entry_bytes("cdc_acm_class.inf"));
-    DeleteFileA("C:\\cdc_acm_class.inf");
+    DeleteFileW(L"C:\\cdc_acm_class.inf");
 }

@@ -90,7 +90,7 @@ TEST(IconResource, SystemLoadsEachSize)
     for (int side : {16, 32, 48, 256}) {
         SCOPED_TRACE(side);
         HICON icon = static_cast<HICON>(
-            LoadImageA(GetModuleHandleA(nullptr), "ZORVIKWARE", IMAGE_ICON, side, side, 0));
+            LoadImageW(GetModuleHandleW(nullptr), L"ZORVIKWARE", IMAGE_ICON, side, side, 0));
         ASSERT_NE(icon, nullptr);
         ICONINFO info;
         ASSERT_TRUE(GetIconInfo(icon, &info));
@@ -106,13 +106,13 @@ TEST(IconResource, SystemLoadsEachSize)
 
 TEST(VersionResource, SystemReadsTheVersionAndTexts)
 {
-    char path[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameA(nullptr, path, sizeof path), 0u);
+    wchar_t path[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
     DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeA(path, &handle);
+    DWORD size = GetFileVersionInfoSizeW(path, &handle);
     ASSERT_GT(size, 0u) << "no VERSIONINFO";
     std::vector<char> info(size);
-    ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, info.data()));
+    ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, info.data()));
 
     VS_FIXEDFILEINFO *fixed = nullptr;
     UINT length = 0;

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "driver/inf_reader.h"
+#include "test_support.h"
+#include "test_support_win.h"
 
 namespace {
 
@@ -27,47 +29,15 @@ bool any_non_ascii(const std::string &text)
     return false;
 }
 
-std::string to_utf8(const wchar_t *wide)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1)
-        WideCharToMultiByte(CP_UTF8, 0, wide, -1, &out[0], n, nullptr, nullptr);
-    return out;
-}
-
-std::wstring to_wide(const std::string &text)
-{
-    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring out(n > 0 ? n - 1 : 0, L'\0');
-    if (n > 1)
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &out[0], n);
-    return out;
-}
-
-std::string read_bytes(const std::string &path)
-{
-    std::string bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (f) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            bytes.append(buf, n);
-        fclose(f);
-    }
-    return bytes;
-}
-
 // The section names of an INF, by a plain scan for "[name]" at a line start;
 // the file is read independently of both readers.
 std::vector<std::string> section_names(const std::string &path)
 {
-    std::string bytes = read_bytes(path);
+    std::string bytes = read_file(path);
     if (bytes.size() >= 2 && (unsigned char)bytes[0] == 0xFF && (unsigned char)bytes[1] == 0xFE) {
         std::wstring wide((bytes.size() - 2) / 2, L'\0');
         memcpy(&wide[0], bytes.data() + 2, wide.size() * 2);
-        bytes = to_utf8(wide.c_str());
+        bytes = utf8_of(wide.c_str());
     }
     std::vector<std::string> names;
     size_t pos = 0;
@@ -101,7 +71,7 @@ bool setup_line_text(INFCONTEXT *line, std::string &out, bool wide, DWORD size =
         std::vector<wchar_t> buf(size);
         if (!SetupGetLineTextW(line, nullptr, nullptr, nullptr, buf.data(), size, nullptr))
             return false;
-        out = to_utf8(buf.data());
+        out = utf8_of(buf.data());
         return true;
     }
     std::vector<char> buf(size);
@@ -117,7 +87,7 @@ std::string setup_key(INFCONTEXT *line, bool wide)
         wchar_t key[TEXT_SIZE];
         if (!SetupGetStringFieldW(line, 0, key, TEXT_SIZE, nullptr))
             return "";
-        return to_utf8(key);
+        return utf8_of(key);
     }
     char key[TEXT_SIZE];
     if (!SetupGetStringFieldA(line, 0, key, sizeof key, nullptr))
@@ -130,9 +100,7 @@ bool setup_find_key(HINF inf, const std::string &section, const std::string &key
 {
     if (!wide)
         return SetupFindFirstLineA(inf, section.c_str(), key.c_str(), line);
-    std::wstring wide_key(MultiByteToWideChar(CP_UTF8, 0, key.c_str(), -1, nullptr, 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, key.c_str(), -1, &wide_key[0], (int)wide_key.size());
-    return SetupFindFirstLineW(inf, to_wide(section).c_str(), wide_key.c_str(), line);
+    return SetupFindFirstLineW(inf, wide_of(section).c_str(), wide_of(key).c_str(), line);
 }
 
 std::string our_line_text(const inf_text *inf, int line, size_t size = TEXT_SIZE)
@@ -174,17 +142,18 @@ std::string our_fingerprint(const inf_text *inf)
 // own folder calls, so that everything else is compared as it stands.
 std::string expand_directory_ids(const std::string &text)
 {
-    char windows[MAX_PATH], system[MAX_PATH];
-    GetWindowsDirectoryA(windows, sizeof windows);
-    GetSystemDirectoryA(system, sizeof system);
+    wchar_t wide_windows[MAX_PATH] = L"", wide_system[MAX_PATH] = L"";
+    GetWindowsDirectoryW(wide_windows, MAX_PATH);
+    GetSystemDirectoryW(wide_system, MAX_PATH);
+    const std::string windows = utf8_of(wide_windows), system = utf8_of(wide_system);
     const struct {
         const char *id;
         std::string folder;
     } ids[] = {
         {"%10%", windows},
         {"%11%", system},
-        {"%12%", std::string(system) + "\\drivers"},
-        {"%17%", std::string(windows) + "\\inf"},
+        {"%12%", system + "\\drivers"},
+        {"%17%", windows + "\\inf"},
     };
     std::string out = text;
     for (const auto &d : ids) {
@@ -222,7 +191,7 @@ void compare_inf(const std::string &path, comparison &count)
     SCOPED_TRACE(path);
     inf_text *ours = inf_read_file(path.c_str());
     ASSERT_NE(ours, nullptr) << "our reader cannot read it";
-    HINF setup = SetupOpenInfFileA(path.c_str(), nullptr, INF_STYLE_WIN4, nullptr);
+    HINF setup = SetupOpenInfFileW(wide_of(path).c_str(), nullptr, INF_STYLE_WIN4, nullptr);
     EXPECT_EQ(inf_is_win4_style(ours), setup != INVALID_HANDLE_VALUE) << "Windows-4 style";
     if (setup == INVALID_HANDLE_VALUE) {
         inf_free(ours);
@@ -230,7 +199,7 @@ void compare_inf(const std::string &path, comparison &count)
     }
     // Text beyond ASCII is compared through the wide calls in UTF-8, as our
     // reader gives it; the ANSI code page could not hold it all.
-    bool wide = any_non_ascii(read_bytes(path));
+    bool wide = any_non_ascii(read_file(path));
     EXPECT_EQ(our_fingerprint(ours), setup_fingerprint(setup, wide)) << "Version fingerprint";
 
     for (const std::string &section : section_names(path)) {
@@ -296,10 +265,10 @@ void compare_inf(const std::string &path, comparison &count)
 
 std::string system_inf_folder()
 {
-    char windows[MAX_PATH];
-    UINT n = GetWindowsDirectoryA(windows, sizeof windows);
+    wchar_t windows[MAX_PATH];
+    UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
     EXPECT_GT(n, 0u);
-    return std::string(windows) + "\\inf\\";
+    return utf8_of(windows) + "\\inf\\";
 }
 
 }  // namespace
@@ -322,16 +291,14 @@ TEST(InfReader, ShippedInfReadsAsTheSystemReadsIt)
 TEST(InfReader, EverySystemInfReadsAsTheSystemReadsIt)
 {
     std::string folder = system_inf_folder();
-    WIN32_FIND_DATAA found;
-    HANDLE walk = FindFirstFileA((folder + "*.inf").c_str(), &found);
-    ASSERT_NE(walk, INVALID_HANDLE_VALUE) << "no INF in " << folder;
+    std::vector<std::string> infs = names_in(folder, "*.inf");
+    ASSERT_FALSE(infs.empty()) << "no INF in " << folder;
     int files = 0;
     comparison count;
-    do {
-        compare_inf(folder + found.cFileName, count);
+    for (const std::string &name : infs) {
+        compare_inf(folder + name, count);
         files++;
-    } while (FindNextFileA(walk, &found));
-    FindClose(walk);
+    }
     EXPECT_EQ(count.keys_only_the_system_finds, std::vector<std::string>());
     printf("compared %d system INF files: %d sections, %d lines, %d with a directory ID, "
            "%d keys written as names\n",
@@ -358,14 +325,13 @@ TEST(InfReader, SystemFindsBareNamesInItsInfFolder)
     // The driver logic opens system INFs by bare name; the system looks for
     // them in its INF folder, where the file compared above lies.
     std::string folder = system_inf_folder();
-    WIN32_FIND_DATAA found;
-    HANDLE walk = FindFirstFileA((folder + "*.inf").c_str(), &found);
-    ASSERT_NE(walk, INVALID_HANDLE_VALUE);
-    FindClose(walk);
-    HINF by_name = SetupOpenInfFileA(found.cFileName, nullptr, INF_STYLE_WIN4, nullptr);
-    HINF by_path = SetupOpenInfFileA((folder + found.cFileName).c_str(), nullptr, INF_STYLE_WIN4, nullptr);
+    std::vector<std::string> infs = names_in(folder, "*.inf");
+    ASSERT_FALSE(infs.empty());
+    const std::string &name = infs.front();
+    HINF by_name = SetupOpenInfFileW(wide_of(name).c_str(), nullptr, INF_STYLE_WIN4, nullptr);
+    HINF by_path = SetupOpenInfFileW(wide_of(folder + name).c_str(), nullptr, INF_STYLE_WIN4, nullptr);
     ASSERT_NE(by_path, INVALID_HANDLE_VALUE);
-    ASSERT_NE(by_name, INVALID_HANDLE_VALUE) << found.cFileName;
+    ASSERT_NE(by_name, INVALID_HANDLE_VALUE) << name;
     EXPECT_EQ(setup_fingerprint(by_name, false), setup_fingerprint(by_path, false));
     SetupCloseInfFile(by_name);
     SetupCloseInfFile(by_path);

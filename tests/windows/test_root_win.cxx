@@ -2,7 +2,7 @@
 // the real system, and through the writer. Wine (8) makes hard links, shares
 // (through its prefix's dosdevices/unc, which wine_run.sh stages) and, by
 // running a Unix program, FIFOs; it makes no symbolic links
-// (CreateSymbolicLinkA answers true and makes nothing) and no junctions
+// (CreateSymbolicLinkW answers true and makes nothing) and no junctions
 // (FSCTL_SET_REPARSE_POINT is not supported): where a link is not there,
 // its case says so and is skipped. The text forms of final paths and link
 // targets that no machine here can make are checked as conversions.
@@ -26,6 +26,7 @@
 #include "opened_root.h"
 #include "payload/writer.h"
 #include "test_support.h"
+#include "test_support_win.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string entry_bytes(const char *name)
 
 DWORD attributes(const std::string &path)
 {
-    return GetFileAttributesA(path.c_str());
+    return GetFileAttributesW(wide_of(path).c_str());
 }
 
 bool is_reparse_point(const std::string &path)
@@ -48,7 +49,7 @@ bool is_reparse_point(const std::string &path)
 
 unsigned long link_count(const std::string &path)
 {
-    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+    HANDLE handle = CreateFileW(wide_of(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, NULL);
     if (handle == INVALID_HANDLE_VALUE)
         return 0;
@@ -58,19 +59,10 @@ unsigned long link_count(const std::string &path)
     return links;
 }
 
-// The names in a folder, sorted, as the system lists them.
-std::vector<std::string> names_in(const std::string &folder)
+// The names in a folder, sorted.
+std::vector<std::string> sorted_names_in(const std::string &folder)
 {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE walk = FindFirstFileA((folder + "*").c_str(), &found);
-    if (walk == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0)
-            names.push_back(found.cFileName);
-    } while (FindNextFileA(walk, &found));
-    FindClose(walk);
+    std::vector<std::string> names = names_in(folder);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -89,13 +81,14 @@ bool made_symlink(const std::string &link, const std::string &target, bool folde
 {
     DWORD flags = folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
     // Windows 10 in developer mode lets a user make links with this flag.
-    if (!CreateSymbolicLinkA(link.c_str(), backslashes(target).c_str(), flags | 0x2) &&
-        !CreateSymbolicLinkA(link.c_str(), backslashes(target).c_str(), flags)) {
-        *why = "CreateSymbolicLinkA failed with error " + std::to_string(GetLastError());
+    std::wstring wide_link = wide_of(link), wide_target = wide_of(backslashes(target));
+    if (!CreateSymbolicLinkW(wide_link.c_str(), wide_target.c_str(), flags | 0x2) &&
+        !CreateSymbolicLinkW(wide_link.c_str(), wide_target.c_str(), flags)) {
+        *why = "CreateSymbolicLinkW failed with error " + std::to_string(GetLastError());
         return false;
     }
     if (!is_reparse_point(link)) {
-        *why = "CreateSymbolicLinkA answered true and made no link";
+        *why = "CreateSymbolicLinkW answered true and made no link";
         return false;
     }
     return true;
@@ -104,11 +97,11 @@ bool made_symlink(const std::string &link, const std::string &target, bool folde
 // A junction from link to the folder target (a full path); else why not.
 bool made_junction(const std::string &link, const std::string &target, std::string *why)
 {
-    if (!CreateDirectoryA(link.c_str(), NULL)) {
+    if (!CreateDirectoryW(wide_of(link).c_str(), NULL)) {
         *why = "no folder for the junction";
         return false;
     }
-    HANDLE folder = CreateFileA(link.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
+    HANDLE folder = CreateFileW(wide_of(link).c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
     std::wstring print(target.begin(), target.end());
     for (wchar_t &c : print) {
@@ -138,7 +131,7 @@ bool made_junction(const std::string &link, const std::string &target, std::stri
     if (folder != INVALID_HANDLE_VALUE)
         CloseHandle(folder);
     if (!made)
-        RemoveDirectoryA(link.c_str());
+        RemoveDirectoryW(wide_of(link).c_str());
     return made;
 }
 
@@ -146,12 +139,12 @@ bool made_junction(const std::string &link, const std::string &target, std::stri
 std::string unix_path(const std::string &path)
 {
     typedef char *(CDECL * unix_name_call)(const WCHAR *);
-    auto call = (unix_name_call)(void (*)(void))GetProcAddress(GetModuleHandleA("kernel32.dll"),
+    auto call = (unix_name_call)(void (*)(void))GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
                                                                 "wine_get_unix_file_name");
-    WCHAR wide[MAX_PATH];
-    if (!call || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
+    std::wstring wide = wide_of(path);
+    if (!call || wide.empty())
         return "";
-    char *name = call(wide);
+    char *name = call(wide.c_str());
     if (!name)
         return "";
     std::string out = name;
@@ -171,11 +164,12 @@ bool ran_on_unix_side(const char *program, const std::string &path, bool there, 
         return false;
     }
     std::string command = windows_name + " \"" + unix_name + "\"";
-    STARTUPINFOA start;
+    std::wstring wide_command = wide_of(command);
+    STARTUPINFOW start;
     memset(&start, 0, sizeof start);
     start.cb = sizeof start;
     PROCESS_INFORMATION process;
-    if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &start, &process)) {
+    if (wide_command.empty() || !CreateProcessW(NULL, &wide_command[0], NULL, NULL, FALSE, 0, NULL, NULL, &start, &process)) {
         *why = std::string(program) + " did not start";
         return false;
     }
@@ -221,7 +215,7 @@ TEST(RootWindows, HardLinkOfAFileOutsideIsReplacedNotWrittenThrough)
     const std::string root = dir / "root/";
     make_tree(root + "lib/");
     write_file(dir / "outside.txt", "outside\n");
-    ASSERT_TRUE(CreateHardLinkA((root + "lib/text.txt").c_str(), (dir / "outside.txt").c_str(), NULL));
+    ASSERT_TRUE(CreateHardLinkW(wide_of(root + "lib/text.txt").c_str(), wide_of(dir / "outside.txt").c_str(), NULL));
     ASSERT_EQ(link_count(root + "lib/text.txt"), 2u);
     ASSERT_EQ(write_entry(root, "lib/", "text.txt", find_payload_entry("dir/text.txt")), 0)
         << failure_message();
@@ -244,7 +238,7 @@ TEST(RootWindows, WholeWriteLeavesNoNewFileAndWhatKilledRunsLeftGoes)
     write_file(root + "text.txt.backup", "the user's copy\n");
     write_file(root + "kept", "the user's file\n");
     // A file of two names, and a folder, are never ours to remove.
-    ASSERT_TRUE(CreateHardLinkA((root + "text.txt.zw~Linked").c_str(), (root + "kept").c_str(), NULL));
+    ASSERT_TRUE(CreateHardLinkW(wide_of(root + "text.txt.zw~Linked").c_str(), wide_of(root + "kept").c_str(), NULL));
     make_tree(root + "text.txt.zw~Folder/");
     ASSERT_EQ(write_entry(root, "", "text.txt", find_payload_entry("dir/text.txt")), 0) << failure_message();
     EXPECT_EQ(read_file(root + "text.txt"), entry_bytes("dir/text.txt"));
@@ -252,7 +246,7 @@ TEST(RootWindows, WholeWriteLeavesNoNewFileAndWhatKilledRunsLeftGoes)
                                          "text.txt.zw~Folder", "text.txt.zw~Linked", "text.txt.zwAb12Cd",
                                          "zorvik.exe.zw~Xy34Zt"};
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names_in(root), expected);
+    EXPECT_EQ(sorted_names_in(root), expected);
 }
 
 TEST(RootWindows, ReadOnlyFileIsRefusedAndStays)
@@ -260,13 +254,13 @@ TEST(RootWindows, ReadOnlyFileIsRefusedAndStays)
     temp_dir dir;
     const std::string root = dir.path();
     write_file(root + "text.txt", "keep me\n");
-    ASSERT_TRUE(SetFileAttributesA((root + "text.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(wide_of(root + "text.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(write_entry(root, "", "text.txt", find_payload_entry("dir/text.txt")), -1);
     EXPECT_STREQ(failure_message(), "Unable to write file \"text.txt\".");
     EXPECT_EQ(read_file(root + "text.txt"), "keep me\n");
     EXPECT_TRUE(attributes(root + "text.txt") & FILE_ATTRIBUTE_READONLY);
     std::vector<std::string> expected = {"text.txt"};
-    EXPECT_EQ(names_in(root), expected);
+    EXPECT_EQ(sorted_names_in(root), expected);
 }
 
 // Windows disks hold no FIFOs; under Wine one stands for every name that is
@@ -289,7 +283,7 @@ TEST(RootWindows, FifoIsNoRegularFile)
     EXPECT_EQ(write_entry(root, "", "text.txt", find_payload_entry("dir/text.txt")), -1);
     EXPECT_STREQ(failure_message(), "Unable to write file \"text.txt\": it is not a regular file.");
     std::vector<std::string> expected = {"text.txt"};
-    EXPECT_EQ(names_in(root), expected);
+    EXPECT_EQ(sorted_names_in(root), expected);
     // Wine deletes no FIFO (STATUS_OBJECT_TYPE_MISMATCH); its Unix side does.
     EXPECT_TRUE(ran_on_unix_side("/bin/rm", root + "text.txt", false, &why)) << why;
 }
@@ -303,9 +297,9 @@ TEST(RootWindows, LinksInsideAreFollowedAndLinksOutAreNot)
     make_tree(outside);
     write_file(root + "real/file.txt", "inside\n");
     // Absolute targets spelt as the system's final paths are: no short names.
-    char full[MAX_PATH];
-    ASSERT_GT(GetLongPathNameA(root.c_str(), full, sizeof full), 0u);
-    const std::string long_root = full;
+    wchar_t full[MAX_PATH];
+    ASSERT_GT(GetLongPathNameW(wide_of(root).c_str(), full, MAX_PATH), 0u);
+    const std::string long_root = utf8_of(full);
     write_file(outside + "file.txt", "outside\n");
     enum link_type { FOLDER_SYMLINK, FILE_SYMLINK, JUNCTION };
     const struct {
@@ -346,7 +340,7 @@ TEST(RootWindows, LinksInsideAreFollowedAndLinksOutAreNot)
             if (c.inside) {
                 ASSERT_EQ(written, 0) << failure_message();
                 EXPECT_EQ(read_file(root + "real/new.txt"), entry_bytes("dir/text.txt"));
-                DeleteFileA((root + "real/new.txt").c_str());
+                DeleteFileW(wide_of(root + "real/new.txt").c_str());
             } else {
                 EXPECT_EQ(written, -1);
                 EXPECT_NE(std::string(failure_message()).find("leads outside"), std::string::npos)
@@ -354,7 +348,7 @@ TEST(RootWindows, LinksInsideAreFollowedAndLinksOutAreNot)
             }
         }
         std::vector<std::string> untouched = {"file.txt"};
-        EXPECT_EQ(names_in(outside), untouched);
+        EXPECT_EQ(sorted_names_in(outside), untouched);
         EXPECT_EQ(read_file(outside + "file.txt"), "outside\n");
     }
     if (ran == 0)
@@ -454,9 +448,9 @@ TEST(RootWindows, RealPathOfAFolderInEveryFormOfItsPath)
     temp_dir dir;
     make_tree(dir / "x/y/");
     // The temporary folder's own path, as the system resolves it.
-    char full[MAX_PATH];
-    ASSERT_GT(GetLongPathNameA(dir.c_str(), full, sizeof full), 0u);
-    std::string expected = std::string(full) + "x/y";
+    wchar_t full[MAX_PATH];
+    ASSERT_GT(GetLongPathNameW(wide_of(dir.path()).c_str(), full, MAX_PATH), 0u);
+    std::string expected = utf8_of(full) + "x/y";
     for (char &c : expected) {
         if (c == '\\')
             c = '/';
@@ -525,20 +519,19 @@ TEST(RootWindows, SharePathsOpenAsRoots)
         if (first_real.empty())
             first_real = real;
         EXPECT_EQ(first_real, real);
-        DeleteFileA((folder + "lib/text.txt").c_str());
+        DeleteFileW(wide_of(folder + "lib/text.txt").c_str());
     }
-    RemoveDirectoryA((folder + "lib").c_str());
-    RemoveDirectoryA(folder.substr(0, folder.size() - 1).c_str());
+    RemoveDirectoryW(wide_of(folder + "lib").c_str());
+    RemoveDirectoryW(wide_of(folder.substr(0, folder.size() - 1)).c_str());
 }
 
 // A path as the system's literal form spells it ("\\?\C:\x"), which keeps a
 // final dot or blank of a name; UTF-8 converted by the system's own call.
 std::wstring literal(const std::string &path)
 {
-    WCHAR wide[MAX_PATH * 2];
-    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, wide, MAX_PATH * 2);
-    EXPECT_GT(n, 0) << path;
-    std::wstring out = L"\\\\?\\" + std::wstring(wide);
+    std::wstring wide = wide_of(path);
+    EXPECT_FALSE(wide.empty()) << path;
+    std::wstring out = L"\\\\?\\" + wide;
     std::replace(out.begin(), out.end(), L'/', L'\\');
     return out;
 }
@@ -605,9 +598,9 @@ TEST(RootWindows, WorkingFolderAsRoot)
 {
     temp_dir dir;
     make_tree(dir / "lib/");
-    char before[MAX_PATH];
-    ASSERT_GT(GetCurrentDirectoryA(sizeof before, before), 0u);
-    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+    wchar_t before[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, before), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(wide_of(dir.path()).c_str()));
     int written = write_entry("", "lib/", "text.txt", find_payload_entry("dir/text.txt"));
     std::string message = failure_message();
     struct file_state state;
@@ -617,16 +610,16 @@ TEST(RootWindows, WorkingFolderAsRoot)
     bool known = root.handle != NO_HANDLE && file_ops.real_path(root.handle, real, sizeof real);
     real_file_ops.close(root.handle);
     root.handle = NO_HANDLE;
-    SetCurrentDirectoryA(before);
+    SetCurrentDirectoryW(before);
     ASSERT_EQ(written, 0) << message;
     ASSERT_EQ(stated, ROOT_OK);
     EXPECT_EQ(state.kind, KIND_FILE);
     EXPECT_EQ(read_file(dir / "lib/text.txt"), entry_bytes("dir/text.txt"));
     ASSERT_TRUE(known);
     std::string expected = dir.path().substr(0, dir.path().size() - 1);
-    char full[MAX_PATH];
-    ASSERT_GT(GetLongPathNameA(expected.c_str(), full, sizeof full), 0u);
-    expected = full;
+    wchar_t full[MAX_PATH];
+    ASSERT_GT(GetLongPathNameW(wide_of(expected).c_str(), full, MAX_PATH), 0u);
+    expected = utf8_of(full);
     for (char &c : expected) {
         if (c == '\\')
             c = '/';
@@ -643,8 +636,8 @@ TEST(RootWindows, FileCallsAnswerAsTheirContractSays)
     write_file(dir / "a/b", "nested\n");
     write_file(dir / "file", "one\n");
     write_file(dir / "read_only", "fixed\n");
-    ASSERT_TRUE(SetFileAttributesA((dir / "read_only").c_str(), FILE_ATTRIBUTE_READONLY));
-    ASSERT_TRUE(CreateHardLinkA((dir / "linked").c_str(), (dir / "file").c_str(), NULL));
+    ASSERT_TRUE(SetFileAttributesW(wide_of(dir / "read_only").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(CreateHardLinkW(wide_of(dir / "linked").c_str(), wide_of(dir / "file").c_str(), NULL));
     handle_guard root(file_ops.open_root(dir.c_str()));
     ASSERT_NE(root.handle, NO_HANDLE);
     fs_handle r = root.handle;
@@ -734,7 +727,7 @@ TEST(RootWindows, FileCallsAnswerAsTheirContractSays)
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(file_ops.remove_at(r, "linked"), 0);
     EXPECT_FALSE(file_exists(dir / "linked"));
-    SetFileAttributesA((dir / "read_only").c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(wide_of(dir / "read_only").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Windows swaps no two names in one step: a file kept beside the one that
@@ -820,7 +813,7 @@ TEST(RootWindows, TheOldFileIsKeptThroughASecondName)
     EXPECT_EQ(read_file(root + "pde.jar"), "version 4");
     // The first version's file, under a temporary name of ours, went with the
     // whole writes: what a killed run left.
-    EXPECT_EQ(names_in(root), (std::vector<std::string>{"a", "pde.jar"}));
+    EXPECT_EQ(sorted_names_in(root), (std::vector<std::string>{"a", "pde.jar"}));
 }
 
 // A running editor holds its archive open for reading and writing, sharing
@@ -836,7 +829,7 @@ TEST(RootWindows, FileAnEditorHoldsOpenStillReads)
     in_use_pause = [](unsigned milliseconds) { waited += milliseconds; };
     temp_dir dir;
     write_file(dir / "text.txt", "old\n");
-    HANDLE editor = CreateFileA((dir / "text.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+    HANDLE editor = CreateFileW(wide_of(dir / "text.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(editor, INVALID_HANDLE_VALUE);
     struct file_bytes bytes;
@@ -856,7 +849,7 @@ TEST(RootWindows, FileAnEditorHoldsOpenStillReads)
         << in_use;
     EXPECT_EQ(read_file(dir / "text.txt"), "old\n");
     std::vector<std::string> expected = {"text.txt"};
-    EXPECT_EQ(names_in(dir.path()), expected);
+    EXPECT_EQ(sorted_names_in(dir.path()), expected);
 }
 
 // What the file calls answer while another program holds a file: EBUSY for
@@ -895,7 +888,7 @@ TEST(RootWindows, FilesThatAnotherProgramHoldsAreInUse)
         temp_dir dir;
         write_file(dir / "held", "old\n");
         write_file(dir / "new", "new\n");
-        HANDLE holder = c.access ? CreateFileA((dir / "held").c_str(), c.access, c.share, NULL, OPEN_EXISTING, 0, NULL)
+        HANDLE holder = c.access ? CreateFileW(wide_of(dir / "held").c_str(), c.access, c.share, NULL, OPEN_EXISTING, 0, NULL)
                                  : NULL;
         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
         handle_guard root(file_ops.open_root(dir.c_str()));
@@ -939,13 +932,13 @@ TEST(RootWindows, HeldFoldersCannotBeMovedAway)
         ASSERT_NE(root.handle, NO_HANDLE);
         handle_guard lib(file_ops.open_at(root.handle, "lib", OPEN_FOLDER, 0));
         ASSERT_NE(lib.handle, NO_HANDLE);
-        EXPECT_FALSE(MoveFileA((dir / "root/lib").c_str(), (dir / "root/moved").c_str()));
-        EXPECT_FALSE(MoveFileA((dir / "root").c_str(), (dir / "moved").c_str()));
+        EXPECT_FALSE(MoveFileW(wide_of(dir / "root/lib").c_str(), wide_of(dir / "root/moved").c_str()));
+        EXPECT_FALSE(MoveFileW(wide_of(dir / "root").c_str(), wide_of(dir / "moved").c_str()));
         // Files in them come and go as ever.
         write_file(dir / "root/lib/file", "");
-        EXPECT_TRUE(DeleteFileA((dir / "root/lib/file").c_str()));
+        EXPECT_TRUE(DeleteFileW(wide_of(dir / "root/lib/file").c_str()));
     }
-    EXPECT_TRUE(MoveFileA((dir / "root/lib").c_str(), (dir / "root/moved").c_str()));
+    EXPECT_TRUE(MoveFileW(wide_of(dir / "root/lib").c_str(), wide_of(dir / "root/moved").c_str()));
 }
 
 // The lock of a root: a hidden empty file of the folder, held without
@@ -963,7 +956,7 @@ TEST(RootWindows, OneRunAtATimeHoldsTheLock)
         ASSERT_EQ(root_lock(first), ROOT_OK);
         EXPECT_TRUE(attributes(lock) != INVALID_FILE_ATTRIBUTES && (attributes(lock) & FILE_ATTRIBUTE_HIDDEN));
         EXPECT_EQ(root_lock(second), ROOT_BUSY);
-        HANDLE other = CreateFileA(lock.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        HANDLE other = CreateFileW(wide_of(lock).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    NULL, OPEN_EXISTING, 0, NULL);
         EXPECT_EQ(other, INVALID_HANDLE_VALUE);
         if (other != INVALID_HANDLE_VALUE)
@@ -1015,5 +1008,5 @@ TEST(RootWindows, OneCharacterNamesTakeTheirPlace)
     EXPECT_EQ(root_write_file(root, "x/1", "one\n", 4, 0, NULL, &outcome), ROOT_OK);
     EXPECT_EQ(root_write_file(root, "x/1", "two\n", 4, 0, NULL, &outcome), ROOT_OK);
     EXPECT_EQ(read_file(dir / "root/x/1"), "two\n");
-    EXPECT_EQ(names_in(dir / "root/x/"), std::vector<std::string>{"1"});
+    EXPECT_EQ(sorted_names_in(dir / "root/x/"), std::vector<std::string>{"1"});
 }

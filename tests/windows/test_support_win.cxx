@@ -2,41 +2,55 @@
 // programs, on the Windows C runtime and kernel calls. Paths are UTF-8, as
 // in the program, and reach the system through its wide calls.
 #include "test_support.h"
+#include "test_support_win.h"
 #include "posix_calls.h"
+
+#include "base/unicode.h"
 
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-// The UTF-16 of a UTF-8 path; empty (which names nothing) for one that is no UTF-8.
-static std::wstring wide(const std::string &text)
+std::wstring wide_of(const std::string &text)
 {
-    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0);
-    if (n <= 0)
-        return std::wstring();
-    std::wstring out(n - 1, L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, &out[0], n);
-    return out;
+    std::vector<utf16_unit> out(text.size() + 1);
+    long n = utf16_from_utf8(text.c_str(), text.size(), out.data(), out.size());
+    return n < 0 ? std::wstring() : std::wstring(out.data(), (size_t)n);
 }
 
-static std::string utf8(const wchar_t *text)
+std::string utf8_of(const wchar_t *text)
 {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
-    return out;
+    size_t length = wcslen(text);
+    std::vector<char> out(length * 3 + 1);
+    long n = utf8_from_utf16(text, length, out.data(), out.size());
+    return n < 0 ? std::string() : std::string(out.data(), (size_t)n);
+}
+
+std::vector<std::string> names_in(const std::string &folder, const char *pattern)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE walk = FindFirstFileW(wide_of(folder + pattern).c_str(), &found);
+    if (walk == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+            names.push_back(utf8_of(found.cFileName));
+    } while (FindNextFileW(walk, &found));
+    FindClose(walk);
+    return names;
 }
 
 // A drive's path in the system's literal form ("\\?\C:\x"), which keeps a
 // final dot or blank of a name that the other forms drop.
 static std::wstring literal(const std::string &path)
 {
-    std::wstring name = wide(path);
+    std::wstring name = wide_of(path);
     for (wchar_t &c : name) {
         if (c == L'/')
             c = L'\\';
@@ -60,7 +74,7 @@ static void remove_tree(const std::string &path)
     if (walk != INVALID_HANDLE_VALUE) {
         do {
             if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
-                remove_tree(path + "/" + utf8(found.cFileName));
+                remove_tree(path + "/" + utf8_of(found.cFileName));
         } while (FindNextFileW(walk, &found));
         FindClose(walk);
     }
@@ -83,13 +97,13 @@ temp_dir::temp_dir()
     DWORD n = GetTempPathW(MAX_PATH + 1, wide_base);
     if (n == 0 || n >= MAX_PATH + 1)
         throw std::runtime_error("GetTempPathW failed");
-    std::string base = utf8(wide_base);
+    std::string base = utf8_of(wide_base);
     static unsigned counter;
     for (int attempt = 0; attempt < 1000; attempt++) {
         char name[64];
         snprintf(name, sizeof name, "zwtest.%lu.%u", (unsigned long)GetCurrentProcessId(), counter++);
         std::string path = forward_slashes(base) + name;
-        if (CreateDirectoryW(wide(path).c_str(), nullptr)) {
+        if (CreateDirectoryW(wide_of(path).c_str(), nullptr)) {
             path_ = path + "/";
             return;
         }
@@ -104,7 +118,7 @@ temp_dir::~temp_dir()
 
 bool read_file(const std::string &path, std::string &out)
 {
-    FILE *in = _wfopen(wide(path).c_str(), L"rb");
+    FILE *in = _wfopen(wide_of(path).c_str(), L"rb");
     if (!in)
         return false;
     out.clear();
@@ -125,7 +139,7 @@ std::string read_file(const std::string &path)
 
 void write_file(const std::string &path, const std::string &bytes)
 {
-    FILE *out = _wfopen(wide(path).c_str(), L"wb");
+    FILE *out = _wfopen(wide_of(path).c_str(), L"wb");
     if (!out)
         throw std::runtime_error("cannot write " + path);
     bool ok = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
@@ -135,13 +149,13 @@ void write_file(const std::string &path, const std::string &bytes)
 
 bool file_exists(const std::string &path)
 {
-    DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    DWORD attributes = GetFileAttributesW(wide_of(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool is_directory(const std::string &path)
 {
-    DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    DWORD attributes = GetFileAttributesW(wide_of(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -149,7 +163,7 @@ void make_tree(const std::string &path)
 {
     for (size_t i = 1; i <= path.size(); i++) {
         if (i == path.size() || path[i] == '/' || path[i] == '\\')
-            CreateDirectoryW(wide(path.substr(0, i)).c_str(), nullptr);
+            CreateDirectoryW(wide_of(path.substr(0, i)).c_str(), nullptr);
     }
 }
 

@@ -16,22 +16,9 @@
 #include "files/user_folders.h"
 #include "base/limits.h"
 #include "test_support.h"
+#include "test_support_win.h"
 
 namespace {
-
-std::string utf8_of(const wchar_t *wide)
-{
-    char narrow[MAX_PATH * 4] = "";
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
-    return narrow;
-}
-
-std::wstring wide_of(const std::string &text)
-{
-    wchar_t wide[MAX_PATH * 2] = L"";
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, wide, MAX_PATH * 2);
-    return wide;
-}
 
 std::string known_documents_folder()
 {
@@ -51,14 +38,14 @@ struct documents_folder_set_to {
     explicit documents_folder_set_to(const std::string &utf8_folder)
     {
         std::wstring folder = wide_of(utf8_folder);
-        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER,
-                                "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER,
+                                L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
                                 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key),
                   ERROR_SUCCESS);
         DWORD size = 0;
-        if (RegQueryValueExA(key, "Personal", nullptr, &old_type, nullptr, &size) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, L"Personal", nullptr, &old_type, nullptr, &size) == ERROR_SUCCESS) {
             old.resize(size);
-            RegQueryValueExA(key, "Personal", nullptr, &old_type, old.data(), &size);
+            RegQueryValueExW(key, L"Personal", nullptr, &old_type, old.data(), &size);
         }
         EXPECT_EQ(RegSetValueExW(key, L"Personal", 0, REG_SZ, (const BYTE *)folder.c_str(),
                                  (DWORD)((folder.size() + 1) * sizeof(wchar_t))),
@@ -67,9 +54,9 @@ struct documents_folder_set_to {
     ~documents_folder_set_to()
     {
         if (old.empty())
-            RegDeleteValueA(key, "Personal");
+            RegDeleteValueW(key, L"Personal");
         else
-            RegSetValueExA(key, "Personal", 0, old_type, old.data(), (DWORD)old.size());
+            RegSetValueExW(key, L"Personal", 0, old_type, old.data(), (DWORD)old.size());
         RegCloseKey(key);
     }
 };
@@ -183,13 +170,13 @@ TEST(UserFolders, DrivesAreThoseTheKernelLists)
     int count = for_each_drive(collect, &drives);
     EXPECT_EQ(count, (int)drives.size());
     // The kernel's drive strings ("C:\", "Z:\", ...) in the "/" form.
-    char strings[512];
-    DWORD n = GetLogicalDriveStringsA(sizeof strings, strings);
+    wchar_t strings[512];
+    DWORD n = GetLogicalDriveStringsW(512, strings);
     ASSERT_GT(n, 0u);
-    ASSERT_LT(n, sizeof strings);
+    ASSERT_LT(n, 512u);
     std::vector<std::string> expected;
-    for (const char *s = strings; *s; s += strlen(s) + 1) {
-        std::string root = s;
+    for (const wchar_t *s = strings; *s; s += wcslen(s) + 1) {
+        std::string root = utf8_of(s);
         if (!root.empty() && root.back() == '\\')
             root.back() = '/';
         expected.push_back(root);

@@ -21,7 +21,7 @@ typedef int(__cdecl *vsnwprintf_s_call)(wchar_t *, size_t, size_t, const wchar_t
 
 tick_count_64_call system_tick_count_64()
 {
-    return (tick_count_64_call)(void (*)(void))GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetTickCount64");
+    return (tick_count_64_call)(void (*)(void))GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetTickCount64");
 }
 
 // What one call writes: its result, the text up to the buffer's end or its
@@ -87,7 +87,7 @@ TEST(XpRuntime, TickCount64CallReachesTheSystems)
 
 TEST(XpRuntime, SecureWideFormatFallbackAnswersAsTheSystem)
 {
-    auto system = (vsnwprintf_s_call)(void (*)(void))GetProcAddress(GetModuleHandleA("msvcrt.dll"), "_vsnwprintf_s");
+    auto system = (vsnwprintf_s_call)(void (*)(void))GetProcAddress(GetModuleHandleW(L"msvcrt.dll"), "_vsnwprintf_s");
     ASSERT_NE(system, nullptr) << "Wine's msvcrt.dll has _vsnwprintf_s";
     // libzip's call (a temporary name) in every way that it can end:
     // "name.0000001f" is 13 characters.
