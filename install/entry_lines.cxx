@@ -31,6 +31,13 @@ void counts_text(char *out, size_t size, const struct entry_counts *counts, tens
         snprintf(out + used, size - used, ", %d removed", counts->of[ENTRY_REMOVED]);
 }
 
+void installed_text(char *out, size_t size, const char *folder, const struct entry_counts *counts)
+{
+    char text[160];
+    counts_text(text, sizeof text, counts, DONE);
+    snprintf(out, size, "Installed into \"%s\": %s.", folder, text);
+}
+
 int count_entries(const struct install_inputs *in, struct entry_counts *out)
 {
     memset(out, 0, sizeof *out);

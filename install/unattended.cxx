@@ -270,9 +270,9 @@ static run_end install_in(const struct install_inputs *in, driver_mode driver, c
         return RUN_FAILED;
     if (t->output == OUTPUT_PROGRESS)
         print_text(stdout, "\n");
-    char text[160];
-    counts_text(text, sizeof text, &counts, DONE);
-    tell(t, stdout, "Installed into \"%s\": %s.\n", folder, text);
+    char text[MAX_PATH_BYTES + 200];
+    installed_text(text, sizeof text, folder, &counts);
+    tell(t, stdout, "%s\n", text);
     if (!restart)
         return RUN_DONE;
     tell(t, stdout, "Windows asks for a restart to finish setting up the USB Serial driver.\n");

@@ -194,10 +194,10 @@ void install_finished(void *data)
     p->running = false;
     struct entry_counts counts;
     if (w->log && count_entries(&w->inputs, &counts) == 0) {
-        char text[160], line[MAX_PATH_BYTES + 200];
-        counts_text(text, sizeof text, &counts, DONE);
-        snprintf(line, sizeof line, "Installed into \"%s\": %s.\n", w->folder.arduino_folder, text);
+        char line[MAX_PATH_BYTES + 200];
+        installed_text(line, sizeof line, w->folder.arduino_folder, &counts);
         log_text(w->log, line);
+        log_text(w->log, "\n");
     }
     close_install_folder(&w->inputs);
     w->pages->next();
