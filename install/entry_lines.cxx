@@ -37,15 +37,3 @@ void installed_text(char *out, size_t size, const char *folder, const struct ent
     counts_text(text, sizeof text, counts, DONE);
     snprintf(out, size, "Installed into \"%s\": %s.", folder, text);
 }
-
-int count_entries(const struct install_inputs *in, struct entry_counts *out)
-{
-    memset(out, 0, sizeof *out);
-    struct entry_plan plan;
-    for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(in, i, &plan) < 0)
-            return -1;
-        out->of[plan.action]++;
-    }
-    return 0;
-}

@@ -22,8 +22,5 @@ void entry_line(char *out, size_t size, int index, const struct entry_plan *plan
 void counts_text(char *out, size_t size, const struct entry_counts *counts, tense tense);
 // "Installed into \"FOLDER\": COUNTS.", the line that ends an install, without a line end.
 void installed_text(char *out, size_t size, const char *folder, const struct entry_counts *counts);
-// The counts of a whole install with the recognised release and the
-// library choice; 0, or -1 and a message.
-int count_entries(const struct install_inputs *in, struct entry_counts *out);
 
 #endif
