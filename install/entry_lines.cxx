@@ -31,14 +31,9 @@ void counts_text(char *out, size_t size, const struct entry_counts *counts, tens
         snprintf(out + used, size - used, ", %d removed", counts->of[ENTRY_REMOVED]);
 }
 
-int count_entries(const struct install_inputs *in, struct entry_counts *out)
+void installed_text(char *out, size_t size, const char *folder, const struct entry_counts *counts)
 {
-    memset(out, 0, sizeof *out);
-    struct entry_plan plan;
-    for (int i = 0; i < PAYLOAD_COUNT; i++) {
-        if (plan_entry(in, i, &plan) < 0)
-            return -1;
-        out->of[plan.action]++;
-    }
-    return 0;
+    char text[160];
+    counts_text(text, sizeof text, counts, DONE);
+    snprintf(out, size, "Installed into \"%s\": %s.", folder, text);
 }

@@ -20,8 +20,7 @@ enum tense { DONE, WOULD };
 void entry_line(char *out, size_t size, int index, const struct entry_plan *plan, tense tense);
 // "369 written, 95 patched, 1 merged, 165 skipped" (or "would be written").
 void counts_text(char *out, size_t size, const struct entry_counts *counts, tense tense);
-// The counts of a whole install with the recognised release and the
-// library choice; 0, or -1 and a message.
-int count_entries(const struct install_inputs *in, struct entry_counts *out);
+// "Installed into \"FOLDER\": COUNTS.", the line that ends an install, without a line end.
+void installed_text(char *out, size_t size, const char *folder, const struct entry_counts *counts);
 
 #endif

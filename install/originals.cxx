@@ -205,6 +205,21 @@ bool record_holds_bytes(const struct install_record *record, record_kind kind, c
     return false;
 }
 
+bool stream_holds_exactly(FILE *file, const struct file_state *state, const unsigned char *bytes, size_t size)
+{
+    if (state->size != size)
+        return false;
+    unsigned char piece[16 * 1024];
+    for (size_t done = 0; done < size;) {
+        size_t want = size - done < sizeof piece ? size - done : sizeof piece;
+        if (fread(piece, 1, want, file) != want || memcmp(piece, bytes + done, want) != 0)
+            return false;
+        done += want;
+    }
+    unsigned char more;
+    return fread(&more, 1, 1, file) == 0 && !ferror(file);
+}
+
 void kept_original_name(unsigned id, char (&out)[64])
 {
     snprintf(out, sizeof out, "%s%u", originals_folder, id);
@@ -527,8 +542,7 @@ int keep_originals(const struct install_inputs *in)
     return result;
 }
 
-// Whether name holds exactly size bytes, read in pieces so that a file of
-// any size costs little memory; *present tells that a file is there.
+// Whether name holds exactly size bytes; *present tells that a file is there.
 static bool holds_bytes(struct root *root, const char *name, const unsigned char *bytes, size_t size, bool *present)
 {
     struct file_state state;
@@ -537,15 +551,7 @@ static bool holds_bytes(struct root *root, const char *name, const unsigned char
     *present = file != NULL;
     if (!file)
         return false;
-    bool same = state.size == size;
-    unsigned char piece[16 * 1024];
-    for (size_t done = 0; same && done < size;) {
-        size_t want = size - done < sizeof piece ? size - done : sizeof piece;
-        same = fread(piece, 1, want, file) == want && memcmp(piece, bytes + done, want) == 0;
-        done += want;
-    }
-    unsigned char more;
-    same = same && fread(&more, 1, 1, file) == 0;
+    bool same = stream_holds_exactly(file, &state, bytes, size);
     fclose(file);
     return same;
 }

@@ -8,9 +8,11 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #include "base/limits.h"
 
+struct file_state;
 struct install_inputs;
 struct root;
 
@@ -57,6 +59,9 @@ const struct record_line *find_record_line(const struct install_record *record, 
 // member name for RECORD_MEMBER).
 bool record_holds_bytes(const struct install_record *record, record_kind kind, const char *name, uint32_t crc,
                         uint64_t size);
+// Whether the stream, opened with state, holds exactly the size bytes: sizes
+// first, then the bytes in pieces, so that a file of any size costs little memory.
+bool stream_holds_exactly(FILE *file, const struct file_state *state, const unsigned char *bytes, size_t size);
 // The name of kept original number id below the Arduino folder.
 void kept_original_name(unsigned id, char (&out)[64]);
 // True for a name of the originals' folder that is a kept original's.

@@ -157,25 +157,32 @@ static int sweep(struct restorer *r, const char *name)
     return -1;
 }
 
+// The end of a step that wrote or removed name (status, ROOT_OK when it only
+// would): a file changed meanwhile is left, a failure is "Unable to VERB
+// \"NAME\".", and what was done is marked and told.
+static int step_done(struct restorer *r, const char *name, int status, const char *verb, done_effect effect,
+                     unsigned id, restore_action action, const char *why)
+{
+    if (status == ROOT_CHANGED) {
+        tell(r, RESTORE_LEFT, name, "it changed while the restore ran");
+        return 0;
+    }
+    if (status != ROOT_OK) {
+        set_failure_message("Unable to %s \"%s\".", verb, name);
+        return -1;
+    }
+    if (mark(r, name, effect, id) < 0)
+        return -1;
+    tell(r, action, name, why);
+    return 0;
+}
+
 static int remove_ours(struct restorer *r, const char *name, const struct file_state *was, const char *why)
 {
-    if (!r->preview) {
-        int removed = root_remove_file(r->root, name, was);
-        if (removed == ROOT_MISSING)
-            return 0;
-        if (removed == ROOT_CHANGED) {
-            tell(r, RESTORE_LEFT, name, "it changed while the restore ran");
-            return 0;
-        }
-        if (removed != ROOT_OK) {
-            set_failure_message("Unable to delete \"%s\".", name);
-            return -1;
-        }
-    }
-    if (mark(r, name, GONE, 0) < 0)
-        return -1;
-    tell(r, RESTORE_REMOVED, name, why);
-    return 0;
+    int removed = r->preview ? ROOT_OK : root_remove_file(r->root, name, was);
+    if (removed == ROOT_MISSING)
+        return 0;
+    return step_done(r, name, removed, "delete", GONE, 0, RESTORE_REMOVED, why);
 }
 
 // Puts kept original line->id back at its name, in the place of now (NULL
@@ -206,18 +213,8 @@ static int give_back(struct restorer *r, const struct record_line *line, const s
                                             &outcome);
     }
     free_file_bytes(&original);
-    if (status == ROOT_CHANGED) {
-        tell(r, RESTORE_LEFT, line->name, "it changed while the restore ran");
-        return 0;
-    }
-    if (status != ROOT_OK) {
-        set_failure_message("Unable to give back the original of \"%s\".", line->name);
-        return -1;
-    }
-    if (mark(r, line->name, GIVEN_BACK, line->id) < 0)
-        return -1;
-    tell(r, RESTORE_GIVEN_BACK, line->name, "");
-    return 0;
+    return step_done(r, line->name, status, "give back the original of", GIVEN_BACK, line->id, RESTORE_GIVEN_BACK,
+                     "");
 }
 
 // The board list without its Zorvik lines, and without the menu titles and
@@ -258,18 +255,7 @@ static int clean_list(struct restorer *r, const char *name, const struct file_by
         status = root_write_file(r->root, name, kept, size, 0, &now->state, &outcome);
     }
     free(kept);
-    if (status == ROOT_CHANGED) {
-        tell(r, RESTORE_LEFT, name, "it changed while the restore ran");
-        return 0;
-    }
-    if (status != ROOT_OK) {
-        set_failure_message("Unable to write \"%s\".", name);
-        return -1;
-    }
-    if (mark(r, name, CLEANED, 0) < 0)
-        return -1;
-    tell(r, RESTORE_CLEANED, name, why);
-    return 0;
+    return step_done(r, name, status, "write", CLEANED, 0, RESTORE_CLEANED, why);
 }
 
 /* ---- The class archive ---- */

@@ -270,9 +270,9 @@ static run_end install_in(const struct install_inputs *in, driver_mode driver, c
         return RUN_FAILED;
     if (t->output == OUTPUT_PROGRESS)
         print_text(stdout, "\n");
-    char text[160];
-    counts_text(text, sizeof text, &counts, DONE);
-    tell(t, stdout, "Installed into \"%s\": %s.\n", folder, text);
+    char text[MAX_PATH_BYTES + 200];
+    installed_text(text, sizeof text, folder, &counts);
+    tell(t, stdout, "%s\n", text);
     if (!restart)
         return RUN_DONE;
     tell(t, stdout, "Windows asks for a restart to finish setting up the USB Serial driver.\n");
@@ -306,23 +306,6 @@ static void differs(const struct teller *t, struct verify_counts *v, const char 
     v->differ++;
 }
 
-// Whether the stream holds exactly the size bytes: sizes first, then the
-// bytes in pieces, so that a file of any size costs little memory.
-static bool holds_exactly(FILE *file, const struct file_state *state, const unsigned char *bytes, size_t size)
-{
-    if (state->size != size)
-        return false;
-    unsigned char piece[16 * 1024];
-    for (size_t done = 0; done < size;) {
-        size_t want = size - done < sizeof piece ? size - done : sizeof piece;
-        if (fread(piece, 1, want, file) != want || memcmp(piece, bytes + done, want) != 0)
-            return false;
-        done += want;
-    }
-    unsigned char more;
-    return fread(&more, 1, 1, file) == 0 && !ferror(file);
-}
-
 static void verify_file(struct root *root, int index, const struct entry_plan *plan, struct verify_counts *v,
                         const struct teller *t)
 {
@@ -336,7 +319,7 @@ static void verify_file(struct root *root, int index, const struct entry_plan *p
         differs(t, v, "missing", name, "");
         return;
     }
-    bool same = file && holds_exactly(file, &state, payload_data[index], payload_sizes[index]);
+    bool same = file && stream_holds_exactly(file, &state, payload_data[index], payload_sizes[index]);
     if (file)
         fclose(file);
     if (!same)

@@ -111,6 +111,7 @@ void on_install(Fl_Widget *widget, void *data)
     p->back->deactivate();
     p->cancel->deactivate();
     p->position = 0;
+    p->counts = {};
     p->antivirus = false;
     p->progress->value(0);
     p->progress->redraw();
@@ -171,6 +172,7 @@ void install_step(void *data)
             p->antivirus = plan.antivirus;
         } else {
             log_entry(w->log, p->position, &plan);
+            p->counts.of[plan.action]++;
             p->position++;
         }
     }
@@ -192,12 +194,11 @@ void install_finished(void *data)
     struct wizard *w = (struct wizard *)data;
     struct install_page *p = &w->install;
     p->running = false;
-    struct entry_counts counts;
-    if (w->log && count_entries(&w->inputs, &counts) == 0) {
-        char text[160], line[MAX_PATH_BYTES + 200];
-        counts_text(text, sizeof text, &counts, DONE);
-        snprintf(line, sizeof line, "Installed into \"%s\": %s.\n", w->folder.arduino_folder, text);
+    if (w->log) {
+        char line[MAX_PATH_BYTES + 200];
+        installed_text(line, sizeof line, w->folder.arduino_folder, &p->counts);
         log_text(w->log, line);
+        log_text(w->log, "\n");
     }
     close_install_folder(&w->inputs);
     w->pages->next();

@@ -4,6 +4,7 @@
 #ifndef ZW_UI_INSTALL_PAGE_H
 #define ZW_UI_INSTALL_PAGE_H
 
+#include "install/entry_lines.h"
 #include "install/install_pace.h"
 
 class Fl_Box;
@@ -24,6 +25,8 @@ struct install_page {
     bool running;
     // The index of the next entry to install, 0 to PAYLOAD_COUNT.
     int position;
+    // What the run did with the entries installed so far, for the log's last line.
+    struct entry_counts counts;
     // The anti-virus hint of the entry that failed, for the advice.
     bool antivirus;
     struct install_pace pace;
