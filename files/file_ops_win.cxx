@@ -4,7 +4,7 @@
 // link or junction is ever followed here: the walker reads and judges them.
 // Only calls that Windows XP SP3 has are imported; newer ones are looked up.
 // Names are the program's UTF-8, converted exactly to and from the system's
-// UTF-16 (payload/unicode.h).
+// UTF-16 (base/unicode.h).
 //
 // Reparse points: a name surrogate (symbolic link, junction, any tag with
 // the surrogate bit) is a link. A socket, a WSL FIFO or device, or an app

@@ -1,4 +1,4 @@
-// The text conversions of the Windows file calls (payload/file_ops_win.cxx),
+// The text conversions of the Windows file calls (files/file_ops_win.cxx),
 // apart so that a test can check them on forms the machine cannot make.
 #ifndef ZW_FILES_FILE_OPS_WIN_H
 #define ZW_FILES_FILE_OPS_WIN_H

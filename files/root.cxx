@@ -1113,6 +1113,12 @@ static bool may_change(const struct root *r)
     return false;
 }
 
+// A walk to a name that the call changes: refused (EROFS) below a root opened to look.
+static int walk_to_change(struct root *r, const char *name, unsigned flags, struct walk *w)
+{
+    return may_change(r) ? walk(r, name, flags, w) : ROOT_FAILED;
+}
+
 /* ---- Public operations ---- */
 
 int root_open(const char *path, root_use use, struct root **out)
@@ -1488,10 +1494,8 @@ static int write_file(struct root *r, const char *name, const void *bytes, size_
 {
     memset(out, 0, sizeof *out);
     out->failed = STEP_OPEN;
-    if (!may_change(r))
-        return ROOT_FAILED;
     struct walk w;
-    int status = walk(r, name, WALK_FOLLOW_FINAL | WALK_KEEP_FINAL_LINK, &w);
+    int status = walk_to_change(r, name, WALK_FOLLOW_FINAL | WALK_KEEP_FINAL_LINK, &w);
     if (status != ROOT_OK)
         return status;
     fs_handle folder = w.folder;
@@ -1611,14 +1615,12 @@ int root_rewrite_file(struct root *r, const char *name, const struct file_state 
                       size_t from, size_t size, int flags, write_step *failed)
 {
     *failed = STEP_OPEN;
-    if (!may_change(r))
-        return ROOT_FAILED;
     if (from > size) {
         errno = EINVAL;
         return ROOT_FAILED;
     }
     struct walk w;
-    int status = walk(r, name, 0, &w);
+    int status = walk_to_change(r, name, 0, &w);
     if (status != ROOT_OK)
         return status;
     struct node_info expected;
@@ -1637,15 +1639,13 @@ int root_swap_in(struct root *r, const char *spare, const char *name, const stru
                  char (&kept)[MAX_PATH_BYTES + NEW_FILE_EXTRA_CHARS + 1])
 {
     kept[0] = '\0';
-    if (!may_change(r))
-        return ROOT_FAILED;
     size_t folder = folder_length(name);
     if (folder_length(spare) != folder || strncmp(spare, name, folder) != 0) {
         errno = EXDEV;
         return ROOT_FAILED;
     }
     struct walk w;
-    int status = walk(r, name, 0, &w);
+    int status = walk_to_change(r, name, 0, &w);
     if (status != ROOT_OK)
         return status;
     struct node_info expected;
@@ -1667,10 +1667,8 @@ int root_swap_in(struct root *r, const char *spare, const char *name, const stru
 
 int root_remove_file(struct root *r, const char *name, const struct file_state *was)
 {
-    if (!may_change(r))
-        return ROOT_FAILED;
     struct walk w;
-    int status = walk(r, name, 0, &w);
+    int status = walk_to_change(r, name, 0, &w);
     if (status != ROOT_OK)
         return status;
     struct node_info expected;
@@ -1703,10 +1701,10 @@ static bool without_final_slash(const char *name, char (&out)[MAX_PATH_BYTES + 1
 int root_remove_folder(struct root *r, const char *name)
 {
     char plain[MAX_PATH_BYTES + 1];
-    if (!may_change(r) || !without_final_slash(name, plain))
+    if (!without_final_slash(name, plain))
         return ROOT_FAILED;
     struct walk w;
-    int status = walk(r, plain, 0, &w);
+    int status = walk_to_change(r, plain, 0, &w);
     if (status != ROOT_OK)
         return status;
     if (w.node.kind == NODE_NONE) {
@@ -1731,13 +1729,13 @@ int root_remove_folder(struct root *r, const char *name)
 int root_remove_leftovers(struct root *r, const char *name)
 {
     char plain[MAX_PATH_BYTES + 1];
-    if (!may_change(r) || !without_final_slash(name, plain))
+    if (!without_final_slash(name, plain))
         return ROOT_FAILED;
     size_t folder = folder_length(plain);
     char folder_name[MAX_PATH_BYTES + 1];
     snprintf(folder_name, sizeof folder_name, "%.*s", (int)folder, plain);
     struct walk w;
-    int status = walk(r, folder_name, WALK_FOLDER, &w);
+    int status = walk_to_change(r, folder_name, WALK_FOLDER, &w);
     if (status == ROOT_MISSING)
         return ROOT_OK;
     if (status != ROOT_OK)
