@@ -3,7 +3,7 @@
 // manager for a device's attached status, and the kernel for the temporary
 // folder and error texts. Link with setupapi, newdev and cfgmgr32. Every
 // call is the wide one: paths, INF texts and IDs pass in the program's UTF-8,
-// converted exactly (payload/unicode.h).
+// converted exactly (base/unicode.h).
 #include "driver/platform.h"
 
 #include <errno.h>

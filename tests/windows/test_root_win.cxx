@@ -1,4 +1,4 @@
-// The root layer on Windows: its file calls (payload/file_ops_win.cxx) on
+// The root layer on Windows: its file calls (files/file_ops_win.cxx) on
 // the real system, and through the writer. Wine (8) makes hard links, shares
 // (through its prefix's dosdevices/unc, which wine_run.sh stages) and, by
 // running a Unix program, FIFOs; it makes no symbolic links
